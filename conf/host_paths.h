@@ -1,0 +1,32 @@
+// The fixed places on the host that the providers read, write and run.
+// They are compiled in on purpose: nothing here comes from the environment,
+// so a caller cannot redirect the providers to another file or program.
+#pragma once
+
+namespace host_paths {
+
+// Samba configuration.
+inline constexpr const char* kSambaConfDir = "/etc/samba";
+inline constexpr const char* kSmbConf = "/etc/samba/smb.conf";
+inline constexpr const char* kSmbConfBackup = "/etc/samba/smb.conf.temp";
+// Serialises changes of smb.conf across threads and processes (flock).
+inline constexpr const char* kSmbConfLock = "/etc/samba/.smb.conf.lock";
+// New content is written here first, then renamed over smb.conf.
+inline constexpr const char* kSmbConfTempPattern = "/etc/samba/.smb.conf.XXXXXX";
+
+// Samba installation and daemons.
+inline constexpr const char* kSmbd = "/usr/sbin/smbd";
+inline constexpr const char* kSmbdPidFile = "/var/run/samba/smbd.pid";
+inline constexpr const char* kSmbInitScript = "/etc/init.d/smb";
+inline constexpr const char* kNmbInitScript = "/etc/init.d/nmb";
+
+// Host tools.
+inline constexpr const char* kCopy = "/bin/cp";
+inline constexpr const char* kRpm = "/bin/rpm";
+inline constexpr const char* kNet = "/usr/bin/net";
+
+// The host's account-management library and the function the gate calls.
+inline constexpr const char* kAccountLibrary = "/usr/lib64/libzeb_misc.so";
+inline constexpr const char* kPrivilegeFunction = "zebGetEffectivePrivForWS";
+
+}  // namespace host_paths
