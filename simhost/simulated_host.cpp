@@ -1,0 +1,245 @@
+#include "simulated_host.h"
+
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <sstream>
+#include <stdexcept>
+#include <syslog.h>
+#include <thread>
+
+#include "../zeb_misc/privilege_policy.h"
+#include "log_capture.h"
+
+namespace fs = std::filesystem;
+
+namespace simhost {
+namespace {
+
+constexpr const char* kControlDir = "/run/simhost";
+constexpr const char* kCommandLog = "/run/simhost/commands.log";
+constexpr const char* kResponses = "/run/simhost/responses.tsv";
+
+[[noreturn]] void Fail(const std::string& what) {
+  throw std::runtime_error("simulated host: " + what + ": " + std::strerror(errno));
+}
+
+void Check(bool ok, const std::string& what) {
+  if (!ok) Fail(what);
+}
+
+std::string MakeTempDir(const char* pattern) {
+  std::string path = pattern;
+  Check(mkdtemp(path.data()) != nullptr, "mkdtemp " + path);
+  return path;
+}
+
+// Lays an overlay over `target` whose changes land in stateDir/name.
+std::string MountOverlay(const std::string& stateDir, const std::string& name, const char* target) {
+  const std::string upper = stateDir + "/" + name + "/upper";
+  const std::string work = stateDir + "/" + name + "/work";
+  fs::create_directories(upper);
+  fs::create_directories(work);
+  const std::string options =
+      std::string("lowerdir=") + target + ",upperdir=" + upper + ",workdir=" + work;
+  Check(mount("overlay", target, "overlay", 0, options.c_str()) == 0, std::string("overlay on ") + target);
+  return target;
+}
+
+void RemoveIfPresent(const std::string& path) {
+  std::error_code ignored;
+  if (fs::is_directory(fs::symlink_status(path, ignored))) {
+    for (const auto& entry : fs::directory_iterator(path)) fs::remove_all(entry.path());
+  } else {
+    fs::remove(path, ignored);
+  }
+}
+
+void InstallFake(const char* source, const char* target) {
+  fs::create_directories(fs::path(target).parent_path());
+  fs::remove(target);
+  fs::copy_file(std::string(SIMHOST_FAKES_DIR) + "/" + source, target);
+  fs::permissions(target, fs::perms(0755));
+}
+
+// Puts the simulated host's own programs and an empty Samba in place.
+void LayFreshHost() {
+  RemoveIfPresent("/etc/samba");
+  fs::create_directories("/etc/samba");
+  RemoveIfPresent("/run/samba");
+  fs::create_directories("/run/samba");
+  RemoveIfPresent(kControlDir);
+  fs::create_directories(std::string(kControlDir) + "/responses");
+  SimulatedHost::WriteFile(kCommandLog, "");
+  SimulatedHost::WriteFile(kResponses, "");
+  SimulatedHost::InstallSamba(false);
+
+  InstallFake("fake-command", "/usr/bin/rpm");
+  InstallFake("fake-command", "/usr/bin/net");
+  InstallFake("fake-command", "/etc/init.d/smb");
+  InstallFake("fake-command", "/etc/init.d/nmb");
+  InstallFake("recording-sh", "/usr/bin/sh");
+
+  fs::create_directories("/usr/lib64");
+  fs::remove("/usr/lib64/libzeb_misc.so");
+  fs::copy_file(SIMHOST_ZEB_MISC_LIBRARY, "/usr/lib64/libzeb_misc.so");
+  fs::create_directories(fs::path(zeb_misc::kPolicyFile).parent_path());
+  SimulatedHost::WriteFile(zeb_misc::kPolicyFile, "");
+  SimulatedHost::SetHostName("simhost");
+}
+
+std::vector<std::string> Split(const std::string& text, char separator) {
+  std::vector<std::string> parts;
+  std::string::size_type start = 0;
+  while (start <= text.size()) {
+    auto end = text.find(separator, start);
+    if (end == std::string::npos) end = text.size();
+    parts.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return parts;
+}
+
+}  // namespace
+
+void SimulatedHost::EnterPrivateNamespace(const std::string& logMirrorFile) {
+  Check(unshare(CLONE_NEWNS | CLONE_NEWUTS) == 0, "unshare (the simulated host needs root)");
+  Check(mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0, "make mounts private");
+  // /dev/log does not exist on every machine; an overlay on /dev gives the
+  // simulation its own without touching the machine's /dev.
+  static const std::string devState = MakeTempDir("/tmp/simhost-dev-XXXXXX");
+  MountOverlay(devState, "dev", "/dev");
+  std::atexit([] {
+    umount2("/dev", MNT_DETACH);
+    std::error_code ignored;
+    fs::remove_all(devState, ignored);
+  });
+  mount("tmpfs", "/dev/shm", "tmpfs", 0, nullptr);
+  StartLogCapture("/dev/log", logMirrorFile);
+}
+
+SimulatedHost::SimulatedHost(const std::string& stateDir) : stateDir_(stateDir) {
+  if (stateDir_.empty()) {
+    stateDir_ = MakeTempDir("/tmp/simhost-XXXXXX");
+    ownsStateDir_ = true;
+  }
+  const bool alreadyLaid = fs::exists(stateDir_ + "/laid");
+  for (const auto& [name, target] : {std::pair{"etc", "/etc"}, {"usr", "/usr"}, {"run", "/run"}}) {
+    mounts_.push_back(MountOverlay(stateDir_, name, target));
+  }
+  if (!alreadyLaid) {
+    LayFreshHost();
+    WriteFile(stateDir_ + "/laid", "");
+  }
+  ClearLog();
+}
+
+SimulatedHost::~SimulatedHost() {
+  for (auto it = mounts_.rbegin(); it != mounts_.rend(); ++it) umount2(it->c_str(), MNT_DETACH);
+  if (ownsStateDir_) {
+    std::error_code ignored;
+    fs::remove_all(stateDir_, ignored);
+  }
+}
+
+void SimulatedHost::WriteFile(const std::string& path, const std::string& content, mode_t mode) {
+  fs::create_directories(fs::path(path).parent_path());
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (!out) Fail("write " + path);
+  out << content;
+  out.close();
+  Check(chmod(path.c_str(), mode) == 0, "chmod " + path);
+}
+
+std::string SimulatedHost::ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) Fail("read " + path);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool SimulatedHost::Exists(const std::string& path) {
+  struct stat info;
+  return lstat(path.c_str(), &info) == 0;
+}
+
+void SimulatedHost::InstallSamba(bool installed) {
+  if (installed) {
+    WriteFile("/usr/sbin/smbd", "#!/usr/bin/dash\nexit 0\n", 0755);
+  } else {
+    std::error_code ignored;
+    fs::remove_all("/usr/sbin/smbd", ignored);
+  }
+}
+
+void SimulatedHost::SetSmbdPid(pid_t pid) {
+  if (pid == 0) {
+    std::error_code ignored;
+    fs::remove("/run/samba/smbd.pid", ignored);
+  } else {
+    WriteFile("/run/samba/smbd.pid", std::to_string(pid) + "\n");
+  }
+}
+
+void SimulatedHost::SetPrivilege(const std::string& principal, std::uint32_t word) {
+  std::ofstream policy(zeb_misc::kPolicyFile, std::ios::app);
+  policy << (principal.empty() ? std::string("\"\"") : principal) << " " << word << "\n";
+  if (!policy) Fail("write privilege policy");
+}
+
+void SimulatedHost::ScriptCommand(const std::string& program, const std::vector<std::string>& args,
+                                  int exitStatus, const std::string& output) {
+  std::string key = program;
+  for (const auto& arg : args) key += " " + arg;
+  static int counter = 0;
+  const std::string outputFile =
+      std::string(kControlDir) + "/responses/" + std::to_string(getpid()) + "-" + std::to_string(++counter);
+  WriteFile(outputFile, output);
+  // Newer scripts go first so that they win over older ones for the same key.
+  const std::string table = ReadFile(kResponses);
+  WriteFile(kResponses, key + "\t" + std::to_string(exitStatus) + "\t" + outputFile + "\n" + table);
+}
+
+std::vector<CommandRecord> SimulatedHost::Commands() {
+  std::vector<CommandRecord> records;
+  for (const auto& record : Split(ReadFile(kCommandLog), '\036')) {
+    if (record.empty()) continue;
+    auto fields = Split(record, '\037');
+    CommandRecord entry;
+    entry.program = fields.front();
+    entry.args.assign(fields.begin() + 1, fields.end());
+    records.push_back(std::move(entry));
+  }
+  return records;
+}
+
+std::vector<std::string> SimulatedHost::ShellLines() {
+  std::vector<std::string> lines;
+  for (const auto& record : Commands()) {
+    if (record.program == "sh -c" && !record.args.empty()) lines.push_back(record.args.front());
+  }
+  return lines;
+}
+
+void SimulatedHost::ClearCommands() { WriteFile(kCommandLog, ""); }
+
+void SimulatedHost::SetHostName(const std::string& name) {
+  Check(sethostname(name.data(), name.size()) == 0, "sethostname");
+}
+
+std::vector<LogRecord> SimulatedHost::Log() { return CapturedLog(); }
+
+void SimulatedHost::ClearLog() { ClearCapturedLog(); }
+
+}  // namespace simhost
