@@ -1,0 +1,70 @@
+// Setting one property of one section: classify the key and value against
+// the section, then rewrite the file with the line added or replaced.
+#include <string>
+
+#include "conf/atomic_replace.h"
+#include "conf/conf_text.h"
+#include "conf/samba_conf_file.h"
+#include "conf/trevix_log.h"
+
+namespace {
+
+// A line carries `key` when it splits into a key equal to it, byte for byte.
+bool CarriesKey(const std::vector<std::string>& parts, const std::string& key) {
+  return parts.size() == 2 && parts[0] == key;
+}
+
+}  // namespace
+
+PropertyExistence SambaConfFile::SamePropertyExists(const char* sectionName, std::string& key,
+                                                    std::string& value) const {
+  trevix_log::Trace("Comimg to SambaConfFile::SamePropertyExists.......... ");
+  const SambaSection section = GetSectionByName(sectionName);
+  // The first line that carries the key decides; later ones are not looked at.
+  for (const std::string& line : section.properties) {
+    const std::vector<std::string> parts = SplitProperty(line);
+    trevix_log::Trace("property after split is :");
+    for (const std::string& part : parts) trevix_log::Trace("%s", part.c_str());
+    if (!CarriesKey(parts, key)) continue;
+    trevix_log::Trace("keyname matched");
+    if (parts[1] != value) return PropertyKeyMatched;
+    trevix_log::Trace("keyvalue matched");
+    return PropertyKeyValueMatched;
+  }
+  return PropertyAbsent;
+}
+
+int SambaConfFile::ModifySection(const char* sectionName, std::string& key, std::string& value,
+                                 PropertyExistence existence) {
+  trevix_log::Trace("Comimg to SambaConfFile::ModifySection.......... ");
+  const size_t index = FindSection(sectionName);
+  if (index == sections_.size()) return -1;
+  const Section& section = sections_[index];
+  const std::string newLine = PasteTogetherNewValue(key, value);
+
+  // An added line goes before the last line of the range, which is usually
+  // the empty line before the next header. A range that is the header alone
+  // gets it right after the header, and an empty range at the end.
+  int32_t addBefore = -1;
+  if (existence == PropertyAbsent) {
+    if (section.hasHeader && section.startLine == section.endLine) {
+      addBefore = section.startLine + 1;
+    } else {
+      addBefore = section.endLine < section.startLine ? section.startLine : section.endLine;
+    }
+  }
+
+  std::string text;
+  text.reserve(content_.size() + newLine.size() + 1);
+  for (int32_t i = 0; i < LineCount(); ++i) {
+    if (i == addBefore) AppendFileLine(text, newLine);
+    const bool inRange = section.startLine <= i && i <= section.endLine;
+    if (existence == PropertyKeyMatched && inRange && CarriesKey(SplitProperty(std::string(Line(i))), key)) {
+      AppendFileLine(text, newLine);
+    } else {
+      AppendFileLine(text, Line(i));
+    }
+  }
+  if (addBefore == LineCount()) AppendFileLine(text, newLine);
+  return ReplaceSmbConfAtomically(text);
+}

@@ -1,0 +1,95 @@
+// Changing shares: create, set one parameter, delete. Each change is one
+// locked read-check-backup-replace sequence on smb.conf.
+#include <sys/stat.h>
+
+#include <cstring>
+#include <string>
+
+#include "conf/change_lock.h"
+#include "conf/conf_text.h"
+#include "conf/samba_conf_file.h"
+#include "conf/trevix_log.h"
+#include "shares/share_access.h"
+
+namespace {
+
+// A line feed or carriage return in a name, path, comment, key or value would
+// split a line of the file in two.
+bool HoldsLineBreak(const char* text) { return std::strpbrk(text, "\r\n") != nullptr; }
+
+bool IsUsableShareName(const char* name) { return name[0] != '\0' && !HoldsLineBreak(name); }
+
+// "false" in any letter case becomes "No", exactly "true" becomes "Yes"; any
+// other value ("TRUE", "True") is written as it is.
+std::string MapBooleanWord(const std::string& value) {
+  if (EqualsIgnoringAsciiCase(value, "false")) return "No";
+  if (value == "true") return "Yes";
+  return value;
+}
+
+}  // namespace
+
+int CLICreateSambaShare(const char* shareName, const char* path, const char* comment) {
+  trevix_log::Trace("coming to CLICreateSambaShare ..............");
+  if (!IsUsableShareName(shareName) || HoldsLineBreak(path) || HoldsLineBreak(comment)) return -5;
+
+  SmbConfChangeLock lock;
+  SambaConfFile file;
+  file.Init();
+  if (file.SectionExists(shareName)) return -1;
+  struct stat status {};
+  if (::lstat(path, &status) != 0) return -2;
+  if (S_ISLNK(status.st_mode)) return -3;
+  if (!lock.Held()) return -4;
+
+  file.MakeBackupCopy();
+  return file.WriteNewSection(shareName, path, comment) == 0 ? 0 : -4;
+}
+
+int CLIModifyKeyValuePair(const char* shareName, const char* key, const char* value) {
+  trevix_log::Trace("comimg to CLIModifyKeyValuePair ..............");
+  if (!IsUsableShareName(shareName) || HoldsLineBreak(key) || HoldsLineBreak(value)) return -5;
+
+  SmbConfChangeLock lock;
+  SambaConfFile file;
+  file.Init();
+  std::string trimmedKey = key;
+  std::string trimmedValue = value;
+  trim(trimmedKey);
+  trim(trimmedValue);
+  if (file.FindSection(shareName) == file.SectionCount()) return -1;
+
+  // The pair is classified as given; the boolean words are mapped only for
+  // writing, so "true" already in the file stays "true".
+  const PropertyExistence existence = file.SamePropertyExists(shareName, trimmedKey, trimmedValue);
+  std::string newValue = MapBooleanWord(trimmedValue);
+  if (existence == PropertyKeyValueMatched) return 0;
+  if (!lock.Held()) return -1;
+
+  trevix_log::Trace("%s property do not exists alredy thus adding", key);
+  file.MakeBackupCopy();
+  return file.ModifySection(shareName, trimmedKey, newValue, existence) == 0 ? 0 : -1;
+}
+
+int CLIDeleteSambaShare(const char* shareName) {
+  trevix_log::Trace("comimg to CLIDeleteSambaShare ..............");
+  // An empty name or one with a line break names no share that may go.
+  if (!IsUsableShareName(shareName)) {
+    trevix_log::Error("Section %s does not exists", shareName);
+    return -1;
+  }
+
+  SmbConfChangeLock lock;
+  SambaConfFile file;
+  file.Init();
+  if (!file.SectionExists(shareName)) {
+    trevix_log::Error("Section %s does not exists", shareName);
+    return -1;
+  }
+  if (!lock.Held()) return -2;
+
+  file.MakeBackupCopy();
+  // Removes the first section that matches ignoring case, which may be
+  // another spelling than the one whose existence was tested.
+  return file.RemoveSection(shareName) == 0 ? 0 : -2;
+}

@@ -1,0 +1,208 @@
+// The three changes of the share access layer: result codes, the bytes they
+// leave, the backup copy, and refusals that touch nothing.
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <syslog.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "conf/trevix_log.h"
+#include "shares/share_access.h"
+#include "simulated_host.h"
+
+namespace {
+
+using simhost::SimulatedHost;
+
+constexpr const char* kSmbConf = "/etc/samba/smb.conf";
+constexpr const char* kBackup = "/etc/samba/smb.conf.temp";
+const std::string kCopyLine = "/bin/cp /etc/samba/smb.conf /etc/samba/smb.conf.temp";
+
+const std::string kBase =
+    "[global]\n"
+    "\tworkgroup = SALES\n"
+    "\n"
+    "# Documents of the team\n"
+    "[Data]\n"
+    "\tpath = /srv/data\n"
+    "\tread only = No\n"
+    "\tinherit acls = true\n"
+    "\n"
+    "# Scratch\n"
+    "[data]\n"
+    "\tpath = /srv/other\n";
+
+std::string S(const char* text) { return text; }
+
+struct ChangeCase {
+  const char* what;
+  std::optional<std::string> before;  // nullopt: no smb.conf
+  std::function<int()> change;
+  int result;
+  std::optional<std::string> after;  // nullopt: still no smb.conf
+  bool backupTaken;
+};
+
+std::vector<std::string> SambaDirectory() {
+  std::vector<std::string> names;
+  if (DIR* dir = ::opendir("/etc/samba")) {
+    while (const dirent* entry = ::readdir(dir)) {
+      const std::string name = entry->d_name;
+      if (name != "." && name != "..") names.push_back(name);
+    }
+    ::closedir(dir);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+void RunChangeCases(const std::vector<ChangeCase>& cases) {
+  for (const ChangeCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    SimulatedHost host;
+    if (c.before) SimulatedHost::WriteFile(kSmbConf, *c.before);
+    ASSERT_EQ(::mkdir("/etc/shared-dir", 0755), 0);
+    ASSERT_EQ(::symlink("/etc/shared-dir", "/etc/shared-link"), 0);
+    const std::vector<std::string> directoryBefore = SambaDirectory();
+
+    EXPECT_EQ(c.change(), c.result);
+
+    ASSERT_EQ(SimulatedHost::Exists(kSmbConf), c.after.has_value());
+    if (c.after) {
+      EXPECT_EQ(SimulatedHost::ReadFile(kSmbConf), *c.after);
+    }
+    if (c.backupTaken) {
+      EXPECT_EQ(SimulatedHost::ShellLines(), std::vector<std::string>{kCopyLine});
+      if (c.before) {
+        EXPECT_EQ(SimulatedHost::ReadFile(kBackup), *c.before);
+      }
+    } else {
+      EXPECT_EQ(SimulatedHost::ShellLines(), std::vector<std::string>{});
+      // Nothing touched: not even the lock file is new.
+      if (c.result == -5) {
+        EXPECT_EQ(SambaDirectory(), directoryBefore);
+      }
+    }
+    for (const std::string& name : SambaDirectory()) {
+      EXPECT_TRUE(name == "smb.conf" || name == "smb.conf.temp" || name == ".smb.conf.lock")
+          << "left behind: " << name;
+    }
+  }
+}
+
+TEST(ShareChangesTest, CreateSambaShare) {
+  const std::string appended = "\n[docs]\n\tpath = /etc/shared-dir\n\tcomment = Team files\n";
+  RunChangeCases({
+      {"a new share", kBase, [] { return CLICreateSambaShare("docs", "/etc/shared-dir", "Team files"); }, 0,
+       kBase + appended, true},
+      {"a file as path, an empty comment", kBase,
+       [] { return CLICreateSambaShare("f", "/etc/hostname", ""); }, 0,
+       kBase + "\n[f]\n\tpath = /etc/hostname\n\tcomment = \n", true},
+      {"another case of an existing name", S("[Docs]\n"),
+       [] { return CLICreateSambaShare("docs", "/etc/shared-dir", "Team files"); }, 0,
+       std::string("[Docs]\n") + appended, true},
+      {"the same name", kBase, [] { return CLICreateSambaShare("Data", "/etc/shared-dir", "x"); }, -1, kBase,
+       false},
+      {"a path that does not exist", kBase, [] { return CLICreateSambaShare("n", "/etc/no-such-dir", "x"); },
+       -2, kBase, false},
+      {"a symbolic link as path", kBase, [] { return CLICreateSambaShare("n", "/etc/shared-link", "x"); }, -3,
+       kBase, false},
+      {"no smb.conf: nothing is created", std::nullopt,
+       [] { return CLICreateSambaShare("n", "/etc/shared-dir", "x"); }, -4, std::nullopt, true},
+      {"a line feed in the name", kBase, [] { return CLICreateSambaShare("a]\n[b", "/etc/shared-dir", "x"); },
+       -5, kBase, false},
+      {"a carriage return in the path", kBase,
+       [] { return CLICreateSambaShare("n", "/etc/shared-dir\r", "x"); }, -5, kBase, false},
+      {"a line feed in the comment", kBase,
+       [] { return CLICreateSambaShare("n", "/etc/shared-dir", "x\npath = /"); }, -5, kBase, false},
+      {"an empty name", kBase, [] { return CLICreateSambaShare("", "/etc/shared-dir", "x"); }, -5, kBase,
+       false},
+  });
+}
+
+std::string WithDataLine(const std::string& from, const std::string& to) {
+  std::string text = kBase;
+  text.replace(text.find(from), from.size(), to);
+  return text;
+}
+
+TEST(ShareChangesTest, ModifyKeyValuePair) {
+  RunChangeCases({
+      {"replace, with the name found ignoring case", kBase,
+       [] { return CLIModifyKeyValuePair("DATA", "path", "/srv/new"); }, 0,
+       WithDataLine("\tpath = /srv/data", "\tpath = /srv/new"), true},
+      {"add before the range's last line, key and value trimmed", kBase,
+       [] { return CLIModifyKeyValuePair("Data", "  comment\t", " Team files "); }, 0,
+       WithDataLine("\n# Scratch\n", "\n\tcomment = Team files\n# Scratch\n"), true},
+      {"FALSE becomes No", kBase, [] { return CLIModifyKeyValuePair("Data", "inherit acls", "FALSE"); }, 0,
+       WithDataLine("inherit acls = true", "inherit acls = No"), true},
+      {"false against No still rewrites the line", kBase,
+       [] { return CLIModifyKeyValuePair("Data", "read only", "false"); }, 0, kBase, true},
+      {"true becomes Yes", kBase, [] { return CLIModifyKeyValuePair("Data", "read only", "true"); }, 0,
+       WithDataLine("read only = No", "read only = Yes"), true},
+      {"True stays True", kBase, [] { return CLIModifyKeyValuePair("Data", "read only", "True"); }, 0,
+       WithDataLine("read only = No", "read only = True"), true},
+      {"true against true changes nothing", kBase,
+       [] { return CLIModifyKeyValuePair("Data", "inherit acls", "true"); }, 0, kBase, false},
+      {"no such share", kBase, [] { return CLIModifyKeyValuePair("nothing", "path", "/x"); }, -1, kBase, false},
+      {"no smb.conf", std::nullopt, [] { return CLIModifyKeyValuePair("Data", "path", "/x"); }, -1,
+       std::nullopt, false},
+      {"a line feed in the value", kBase, [] { return CLIModifyKeyValuePair("Data", "comment", "a\n[x]"); },
+       -5, kBase, false},
+      {"a carriage return in the key", kBase,
+       [] { return CLIModifyKeyValuePair("Data", "comment\r", "a"); }, -5, kBase, false},
+      {"an empty name", kBase, [] { return CLIModifyKeyValuePair("", "comment", "a"); }, -5, kBase, false},
+  });
+}
+
+TEST(ShareChangesTest, DeleteSambaShare) {
+  RunChangeCases({
+      {"the exact name passes, the first case-blind match goes", kBase,
+       [] { return CLIDeleteSambaShare("data"); }, 0,
+       "[global]\n\tworkgroup = SALES\n\n# Documents of the team\n# Scratch\n[data]\n\tpath = /srv/other\n",
+       true},
+      {"the last share", S("[a]\n\tpath = /a\n\n[b]\n\tpath = /b\n"), [] { return CLIDeleteSambaShare("b"); },
+       0, S("[a]\n\tpath = /a\n\n"), true},
+      {"another case only", S("[Docs]\n"), [] { return CLIDeleteSambaShare("docs"); }, -1, S("[Docs]\n"),
+       false},
+      {"no smb.conf", std::nullopt, [] { return CLIDeleteSambaShare("Data"); }, -1, std::nullopt, false},
+      {"an empty name, in a file whose only section has none", S("path = /srv\n"),
+       [] { return CLIDeleteSambaShare(""); }, -1, S("path = /srv\n"), false},
+      {"a line break in the name", kBase, [] { return CLIDeleteSambaShare("Data\n"); }, -1, kBase, false},
+  });
+}
+
+TEST(ShareChangesTest, DeleteOfAMissingShareIsLoggedAsAnError) {
+  SimulatedHost host;
+  SimulatedHost::WriteFile(kSmbConf, kBase);
+  trevix_log::OpenWithDefaultMask();  // as a provider does when it starts
+  SimulatedHost::ClearLog();
+
+  EXPECT_EQ(CLIDeleteSambaShare("Docs"), -1);
+
+  const std::vector<simhost::LogRecord> log = SimulatedHost::Log();
+  ASSERT_EQ(log.size(), 1u) << "trace lines stay below the mask";
+  EXPECT_EQ(log[0].identity, "TREVIX");
+  EXPECT_TRUE(log[0].hasPid);
+  EXPECT_EQ(log[0].facility, LOG_DAEMON);
+  EXPECT_EQ(log[0].priority, LOG_ERR);
+  EXPECT_EQ(log[0].message, "Section Docs does not exists");
+}
+
+// A writer killed before its rename leaves its temporary file; the next
+// change, holding the lock, knows no other writer is busy and removes it.
+TEST(ShareChangesTest, NextChangeRemovesATemporaryFileLeftByAKilledWriter) {
+  SimulatedHost host;
+  SimulatedHost::WriteFile(kSmbConf, kBase);
+  SimulatedHost::WriteFile("/etc/samba/.smb.conf.Ab12Cd", "half a file");
+  ASSERT_EQ(CLIModifyKeyValuePair("Data", "comment", "x"), 0);
+  const std::vector<std::string> expected = {".smb.conf.lock", "smb.conf", "smb.conf.temp"};
+  EXPECT_EQ(SambaDirectory(), expected);
+}
+
+}  // namespace
