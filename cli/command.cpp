@@ -1,0 +1,107 @@
+#include "command.h"
+
+#include <ostream>
+
+#include "cmpihost/provider.h"
+#include "cmpihost/text.h"
+#include "method_params.h"
+#include "output.h"
+#include "provider_choice.h"
+
+namespace cmpicli {
+
+namespace {
+
+using cmpihost::Outcome;
+
+// The class that decides the provider with -r.
+std::string LookupClass(const Options& options, const cmpihost::ObjectPath& target) {
+  switch (options.verb) {
+    case Verb::Associators:
+    case Verb::AssociatorNames: return options.filter.assocClass.value_or("");
+    case Verb::References:
+    case Verb::ReferenceNames: return options.filter.resultClass.value_or("");
+    default: return target.className;
+  }
+}
+
+// Reports a factory that handed back no MI record.
+template <typename Handle>
+bool HasRecord(const Handle& mi, const ProviderChoice& choice, const char* kind, std::ostream& err) {
+  if (mi.record() != nullptr) return true;
+  err << "cmpicli: " << choice.provider << "_Create_" << kind << "MI returned no MI";
+  if (mi.factoryRcWritten()) err << " (" << mi.factoryStatus().text() << ")";
+  err << '\n';
+  return false;
+}
+
+}  // namespace
+
+int RunCommand(const Options& options, std::ostream& out, std::ostream& err) {
+  cmpihost::ObjectPath target;
+  cmpihost::ValueList params;
+  ProviderChoice choice;
+  try {
+    target = cmpihost::ParseObjectPath(options.target, options.nameSpace);
+    params = ParseParams(options.params, options.nameSpace);
+    choice = ChooseProvider(options, LookupClass(options, target), target.nameSpace);
+  } catch (const std::exception& e) {
+    err << "cmpicli: " << e.what() << '\n';
+    return kUsageOrLoadError;
+  }
+
+  cmpihost::Host host;
+  std::optional<cmpihost::Library> library;
+  try {
+    library.emplace(host, choice.library);
+  } catch (const cmpihost::LoadError& e) {
+    err << "cmpicli: " << e.what() << '\n';
+    return kUsageOrLoadError;
+  }
+
+  const cmpihost::Context ctx = cmpihost::Context::Principal(options.principal);
+  Outcome outcome;
+  try {
+    switch (options.verb) {
+      case Verb::EnumInstances:
+      case Verb::EnumInstanceNames:
+      case Verb::GetInstance: {
+        cmpihost::InstanceMI mi = library->instanceMI(choice.provider, ctx);
+        if (!HasRecord(mi, choice, "Instance", err)) return kOperationFailed;
+        if (options.verb == Verb::EnumInstances) outcome = mi.enumInstances(ctx, target);
+        else if (options.verb == Verb::EnumInstanceNames) outcome = mi.enumInstanceNames(ctx, target);
+        else outcome = mi.getInstance(ctx, target);
+        break;
+      }
+      case Verb::CallMethod: {
+        cmpihost::MethodMI mi = library->methodMI(choice.provider, ctx);
+        if (!HasRecord(mi, choice, "Method", err)) return kOperationFailed;
+        outcome = mi.invokeMethod(ctx, target, options.method, params);
+        break;
+      }
+      default: {
+        cmpihost::AssociationMI mi = library->associationMI(choice.provider, ctx);
+        if (!HasRecord(mi, choice, "Association", err)) return kOperationFailed;
+        const auto& f = options.filter;
+        if (options.verb == Verb::Associators) outcome = mi.associators(ctx, target, f);
+        else if (options.verb == Verb::AssociatorNames) outcome = mi.associatorNames(ctx, target, f);
+        else if (options.verb == Verb::References) outcome = mi.references(ctx, target, f.resultClass, f.role);
+        else outcome = mi.referenceNames(ctx, target, f.resultClass, f.role);
+        break;
+      }
+    }
+  } catch (const cmpihost::LoadError& e) {
+    err << "cmpicli: " << e.what() << '\n';
+    return kUsageOrLoadError;
+  }
+
+  PrintItems(outcome, options.verb == Verb::CallMethod, out);
+  if (options.verbose) PrintLog(host.log(), err);
+  if (!outcome.ok()) {
+    err << outcome.status.text() << '\n';
+    return kOperationFailed;
+  }
+  return kSuccess;
+}
+
+}  // namespace cmpicli
