@@ -85,6 +85,12 @@ Value ReadKeyValue(const std::string& text, std::size_t& pos) {
     }
     if (pos >= text.size()) throw ParseError("unterminated quote in " + text);
     ++pos;
+    // A quoted key that reads as an object path with keys is a reference, as
+    // FormatObjectPath writes the reference keys of association paths.
+    if (out.find('.') != std::string::npos) {
+      auto path = TryParseObjectPath(out);
+      if (path && !path->keys.empty()) return Value::Ref(*path);
+    }
     return Value::String(out);
   }
   std::size_t end = text.find(',', pos);

@@ -43,12 +43,15 @@ TEST(TextForms, ObjectPathsReadAndPrint) {
   }
 }
 
-TEST(TextForms, ReferenceKeysPrintQuotedAndReadBackAsText) {
+// Association paths print their reference keys quoted; reading such a path
+// back gives references again, so `gi` can name an association instance.
+TEST(TextForms, ReferenceKeysPrintQuotedAndReadBackAsReferences) {
   const ObjectPath inner = ObjectPath("root/x", "W").key("Name", "a");
   const ObjectPath outer = ObjectPath("root/x", "L").key("Left", inner);
   const std::string text = FormatObjectPath(outer);
   EXPECT_EQ(text, "root/x:L.Left=\"root/x:W.Name=\\\"a\\\"\"");
-  EXPECT_EQ(ParseObjectPath(text).keys.at("Left"), Value::String(FormatObjectPath(inner)));
+  EXPECT_EQ(ParseObjectPath(text).keys.at("Left"), Value::Ref(inner));
+  EXPECT_EQ(ParseObjectPath("L.Note=\"just text\"").keys.at("Note"), Value::String("just text"));
 }
 
 TEST(TextForms, MalformedPathsAreRefused) {
