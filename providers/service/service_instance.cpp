@@ -1,0 +1,139 @@
+#include "providers/service/service_instance.h"
+
+#include <time.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "conf/conf_text.h"
+#include "conf/host_paths.h"
+#include "conf/trevix_log.h"
+#include "providers/service/host_probes.h"
+#include "shares/share_access.h"
+
+namespace {
+
+constexpr const char* kDescription =
+    "The samba service provides the file and print services to SMB clients, such as Windows "
+    "95/98, Windows NT, Windows for Workgroups or LanManager. It also provides NetBIOS "
+    "nameservice and browsing support.";
+constexpr const char* kCaption = "A Windows SMB/CIFS fileserver for UNIX";
+constexpr const char* kElementName = "Samba - SMB/CIFS file and print server";
+
+// Every install date lies this many microseconds after its whole second.
+constexpr CMPIUint64 kInstallDateMicroseconds = 164592;
+
+// Longest NetBIOS name text the expansion builds (a 256-byte buffer).
+constexpr size_t kNetBiosLimit = 255;
+
+// Replaces the first "%h" of value by the host name, within kNetBiosLimit
+// characters: when the text before "%h" and twice the host name would not
+// fit (or "%h" starts the value), the host name stands alone; the text after
+// "%h" follows only if it fits whole. Without a readable host name the value
+// stays as written.
+std::string ExpandNetBiosName(const std::string& value) {
+  size_t p = value.find("%h");
+  if (p == std::string::npos) return value.substr(0, kNetBiosLimit);
+
+  char host[kNetBiosLimit] = {};
+  if (gethostname(host, sizeof host) != 0) return value;
+  host[sizeof host - 1] = '\0';
+  std::string hostName(host);
+
+  std::string result;
+  if (p == 0 || p + 2 * hostName.size() > kNetBiosLimit) {
+    result = hostName;
+  } else {
+    result = value.substr(0, p) + hostName;
+  }
+  std::string rest = value.substr(p + 2);
+  if (result.size() + rest.size() <= kNetBiosLimit) result += rest;
+  return result;
+}
+
+// Parses rpm's install date ("Mon Aug  9 14:58:08 2010") as local time and
+// sets InstallDate; leaves it unset when the text does not parse.
+void SetInstallDate(CmpiInstance& instance, const std::string& dateText) {
+  struct tm parsed;
+  std::memset(&parsed, 0, sizeof parsed);
+  if (strptime(dateText.c_str(), "%a %b %d %H:%M:%S %Y", &parsed) == nullptr) {
+    trevix_log::Error("%s", "strptime failed\n");
+    return;
+  }
+  parsed.tm_isdst = -1;  // let mktime decide whether daylight saving applies
+  time_t seconds = mktime(&parsed);
+  trevix_log::Trace("TIME EPOCH IS %ld", static_cast<long>(seconds));
+  if (seconds < 0) return;  // before the epoch: no binary CIM date-time for it
+  CMPIUint64 microseconds = static_cast<CMPIUint64>(seconds) * 1000000 + kInstallDateMicroseconds;
+  instance.setProperty("InstallDate", CmpiData(CmpiDateTime(microseconds, false)));
+}
+
+}  // namespace
+
+int GlobalParameterDisplayHandler(const char* /*shareName*/, std::vector<std::string> properties,
+                                  void* userData) {
+  trevix_log::Trace("%s", "Comimg to VLX_SambaFileExportService::GlobalParameterDisplayHandler");
+  CmpiInstance& instance = *static_cast<CmpiInstance*>(userData);
+  for (const std::string& line : properties) {
+    trevix_log::Trace("property is %s", line.c_str());
+    std::vector<std::string> keyValue = SplitProperty(line);
+    if (keyValue.size() != 2) continue;  // no "=": not a parameter
+    const std::string& key = keyValue[0];
+    const std::string& value = keyValue[1];
+    if (key == "dce funnel directory") {
+      trevix_log::Trace("%s", "IsDomain is set to be true");
+      instance.setProperty("IsDomain", CmpiBooleanData(true));
+    } else if (key == "workgroup") {
+      trevix_log::Trace("%s", "Workgroup is set to be true");
+      instance.setProperty("WorkgroupName", CmpiData(value.c_str()));
+    } else if (key == "netbios name") {
+      trevix_log::Trace("%s", "NetBiosName is set to value");
+      instance.setProperty("NetBiosName", CmpiData(ExpandNetBiosName(value).c_str()));
+    } else if (key == "ldap suffix") {
+      trevix_log::Trace("%s", "LDAPSuffixString is set to value");
+      instance.setProperty("LDAPSuffix", CmpiData(value.c_str()));
+    }
+  }
+  return 0;
+}
+
+namespace quendor {
+
+CmpiObjectPath MakeSambaServicePath(const char* nameSpace) {
+  CmpiObjectPath path(nameSpace, kServiceClassName);
+  path.setKey("SystemCreationClassName", CmpiData(kSystemClassName));
+  path.setKey("SystemName", CmpiData(kSystemClassName));
+  path.setKey("CreationClassName", CmpiData(kServiceClassName));
+  path.setKey("Name", CmpiData(kServiceName));
+  return path;
+}
+
+CmpiInstance MakeSambaServiceInstance(CmpiObjectPath path) {
+  trevix_log::Trace("%s", "coming to VLX_SambaFileExportService::MakeSambaServiceInstance .......");
+  CmpiInstance instance(path);
+  instance.setProperty("SystemCreationClassName", CmpiData(kSystemClassName));
+  instance.setProperty("SystemName", CmpiData(kSystemClassName));
+  instance.setProperty("CreationClassName", CmpiData(kServiceClassName));
+  instance.setProperty("Name", CmpiData(kServiceName));
+
+  // The section lookup ignores letter case: [global], [Global], [GLOBAL].
+  CLIGetSambaShareInfo(GlobalParameterDisplayHandler, "Global", &instance);
+
+  instance.setProperty("DomainSID", CmpiData(getLocalSID().c_str()));
+  instance.setProperty("InstalledRPM", CmpiData(getInstalledRPMName().c_str()));
+
+  bool started = _pidFileValid(host_paths::kSmbdPidFile);
+  if (started) {
+    trevix_log::Trace("%s", "stat on /var/run/samba/smbd.pid is successfull");
+  }
+  instance.setProperty("Started", CmpiBooleanData(started));
+
+  instance.setProperty("Description", CmpiData(kDescription));
+  instance.setProperty("Caption", CmpiData(kCaption));
+  instance.setProperty("ElementName", CmpiData(kElementName));
+
+  SetInstallDate(instance, getInstalledRPMDate());
+  return instance;
+}
+
+}  // namespace quendor

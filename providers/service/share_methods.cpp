@@ -1,0 +1,224 @@
+#include "providers/service/share_methods.h"
+
+#include <cstring>
+#include <initializer_list>
+
+#include "conf/samba_conf_file.h"
+#include "conf/trevix_log.h"
+#include "shares/share_access.h"
+
+namespace {
+
+constexpr const char* kShareKey = "Samba:";
+constexpr const char* kCommentKey = "Comment=";
+constexpr const char* kReadOnlyKey = "ReadOnly=";
+constexpr const char* kInheritAclsKey = "InheritACLs=";
+
+[[noreturn]] void Fail(CMPIrc rc, const char* message) { throw CmpiStatus(rc, message); }
+
+bool IsString(const CmpiData& data) {
+  return data.type() == CMPI_string || data.type() == CMPI_chars;
+}
+
+bool IsAbsent(const CmpiData& data) { return data.isNotFound() || data.isNullValue(); }
+
+// The text of a string argument; nullptr when it is absent or null.
+// Throws CMPI_RC_ERR_FAILED when it holds something other than a string.
+const char* StringArgument(const CmpiData& data, const char* name) {
+  if (IsAbsent(data)) return nullptr;
+  if (!IsString(data)) {
+    std::string message = std::string("Parameter ") + name + " must be a string";
+    Fail(CMPI_RC_ERR_FAILED, message.c_str());
+  }
+  return data.operator const char*();
+}
+
+// The share name of a goal token: the text after "Samba:" less its last
+// character (clients write Samba:name followed by a closing quote).
+std::string ShareNameFromToken(const std::string& token, size_t keyStart) {
+  std::string rest = token.substr(keyStart + std::strlen(kShareKey));
+  if (!rest.empty()) rest.pop_back();
+  return rest;
+}
+
+// The value of key in token, to the end of the token; false when absent.
+bool TakeValue(const std::string& token, const char* key, std::string& value) {
+  size_t at = token.find(key);
+  if (at == std::string::npos) return false;
+  value = token.substr(at + std::strlen(key));
+  return true;
+}
+
+// Why the engine would refuse this text, or nullptr when it is acceptable:
+// an empty share name, or a line break in any value (it would break the
+// line structure of smb.conf).
+const char* RefusedTextReason(const std::string& shareName,
+                              std::initializer_list<const std::string*> values) {
+  if (shareName.empty()) return "The goal names no share (Samba:<name>)";
+  if (shareName.find_first_of("\r\n") != std::string::npos) {
+    return "Share name must not contain a line break";
+  }
+  for (const std::string* value : values) {
+    if (value->find_first_of("\r\n") != std::string::npos) {
+      return "Share parameters must not contain a line break";
+    }
+  }
+  return nullptr;
+}
+
+// True when a section matches the name ignoring letter case: the section that
+// a property edit of this share would change.
+bool SectionFoundForEdit(const std::string& shareName) {
+  SambaConfFile conf;
+  conf.Init();
+  return conf.FindSection(shareName) < conf.SectionCount();
+}
+
+// One property edit of ModifyExportedShare.
+void EditProperty(const std::string& shareName, const char* key, const std::string& value) {
+  int result = CLIModifyKeyValuePair(shareName.c_str(), key, value.c_str());
+  if (result == -5)
+    Fail(CMPI_RC_ERR_INVALID_PARAMETER, "Share parameters must not contain a line break");
+  if (result != 0) {
+    std::string message =
+        std::string("Failed to write the Samba configuration while setting ") + key;
+    Fail(CMPI_RC_ERR_FAILED, message.c_str());
+  }
+}
+
+}  // namespace
+
+namespace quendor {
+
+void ParseInParams(const CmpiArgs& in, std::string& shareName, std::string& path,
+                   std::string& comment, std::string& readOnly, std::string& inheritACLs) {
+  trevix_log::Trace("%s", "coming to VLX_SambaFileExportService::ParseInParams");
+
+  const char* sharedPath = StringArgument(in.getArg("SharedElementPath"), "SharedElementPath");
+  if (sharedPath == nullptr) {
+    trevix_log::Error("%s", "SharedElementPath is NULL");
+  } else {
+    path = sharedPath;
+  }
+
+  const char* goalText = StringArgument(in.getArg("goal"), "goal");
+  if (goalText == nullptr) Fail(CMPI_RC_ERR_FAILED, "Parameter goal is missing");
+  std::string goal(goalText);
+  trevix_log::Trace("goal value is %s ", goal.c_str());
+
+  // Tokens are separated by ";"; runs of ";" make no empty token.
+  size_t start = goal.find_first_not_of(';');
+  while (start != std::string::npos) {
+    size_t end = goal.find(';', start);
+    std::string token = goal.substr(start, end - start);
+    start = goal.find_first_not_of(';', end);
+
+    size_t shareAt = token.find(kShareKey);
+    if (shareAt != std::string::npos) {
+      shareName = ShareNameFromToken(token, shareAt);
+      trevix_log::Trace("share name value is %s ", shareName.c_str());
+    }
+    if (TakeValue(token, kCommentKey, comment)) {
+      trevix_log::Trace("comment value is %s ", comment.c_str());
+    }
+    if (TakeValue(token, kReadOnlyKey, readOnly)) {
+      trevix_log::Trace("ReadOnly value is %s ", readOnly.c_str());
+    }
+    if (TakeValue(token, kInheritAclsKey, inheritACLs)) {
+      trevix_log::Trace("InheritACLs value is %s ", inheritACLs.c_str());
+    }
+  }
+}
+
+}  // namespace quendor
+
+int CreateExportedShare(const CmpiArgs& in) {
+  std::string shareName, path, comment, readOnly, inheritACLs;
+  quendor::ParseInParams(in, shareName, path, comment, readOnly, inheritACLs);
+
+  switch (CLICreateSambaShare(shareName.c_str(), path.c_str(), comment.c_str())) {
+    case 0:
+      return 0;
+    case -1:
+      trevix_log::Error("%s",
+                        "Error encountered trying to create exported share, share already exists");
+      Fail(CMPI_RC_ERR_ALREADY_EXISTS, "Share already exists");
+    case -2:
+      trevix_log::Error("%s", "Error encountered trying to create exported share, path is invalid");
+      Fail(CMPI_RC_ERR_INVALID_PARAMETER, "Share path is invalid");
+    case -3:
+      trevix_log::Error(
+          "%s",
+          "Error encountered trying to create exported share, symbolic link paths not allowed");
+      Fail(CMPI_RC_ERR_INVALID_PARAMETER, "Symbolic link paths not allowed for shares");
+    case -5: {
+      trevix_log::Error("%s", "Error encountered trying to create exported share, refused text");
+      const char* reason = RefusedTextReason(shareName, {&path, &comment});
+      Fail(CMPI_RC_ERR_INVALID_PARAMETER,
+           reason != nullptr ? reason : "Share parameters must not contain a line break");
+    }
+    default:
+      trevix_log::Error("%s", "Error encountered trying to create exported share");
+      Fail(CMPI_RC_ERR_FAILED, "Unknown error encountered trying to create share");
+  }
+}
+
+int ModifyExportedShare(const CmpiArgs& in) {
+  trevix_log::Trace("%s", "Coming to VLX_SambaFileExportService::ModifyExportedShare");
+  std::string shareName, path, comment, readOnly, inheritACLs;
+  quendor::ParseInParams(in, shareName, path, comment, readOnly, inheritACLs);
+
+  // Everything is checked before the first edit, so a refusal changes nothing.
+  if (const char* reason =
+          RefusedTextReason(shareName, {&path, &comment, &readOnly, &inheritACLs})) {
+    Fail(CMPI_RC_ERR_INVALID_PARAMETER, reason);
+  }
+  if (!SectionFoundForEdit(shareName)) Fail(CMPI_RC_ERR_FAILED, "Samba share does not exist ");
+
+  if (!path.empty()) {
+    trevix_log::Trace("%s", "Path is not empty");
+    EditProperty(shareName, "path", path);
+  }
+  if (!comment.empty()) {
+    trevix_log::Trace("%s", "Comment is not empty");
+    EditProperty(shareName, "comment", comment);
+  }
+  if (!readOnly.empty()) {
+    trevix_log::Trace("%s", "readOnly is not empty");
+    EditProperty(shareName, "read only", readOnly);
+  }
+  if (!inheritACLs.empty()) {
+    trevix_log::Trace("%s", "inheritAcl is not empty");
+    EditProperty(shareName, "inherit acls", inheritACLs);
+  }
+  return 0;
+}
+
+int ReleaseExportedShare(const CmpiArgs& in) {
+  trevix_log::Trace("%s", "Coming to VLX_SambaFileExportService::ReleaseExportedShare");
+
+  CmpiData share = in.getArg("TheShare");
+  if (IsAbsent(share)) Fail(CMPI_RC_ERR_FAILED, "Parameter TheShare is missing");
+  if (share.type() != CMPI_ref) Fail(CMPI_RC_ERR_FAILED, "Parameter TheShare must be a reference");
+  CmpiObjectPath sharePath = share;
+  CmpiData key = sharePath.getKey("InstanceID");
+  if (IsAbsent(key)) Fail(CMPI_RC_ERR_FAILED, "Parameter TheShare has no InstanceID key");
+  if (!IsString(key)) Fail(CMPI_RC_ERR_FAILED, "InstanceID of TheShare must be a string");
+  std::string instanceId = key.operator const char*();
+  trevix_log::Trace("value of goal is %s", instanceId.c_str());
+
+  size_t at = instanceId.find(kShareKey);
+  if (at == std::string::npos) {
+    trevix_log::Error("%s", "Could not extract ShareName from goal thus not able to delete share");
+    return -1;
+  }
+  // Unlike the goal string, the name here runs to the end of the key.
+  std::string shareName = instanceId.substr(at + std::strlen(kShareKey));
+  trevix_log::Trace("shareName is ............ %s", shareName.c_str());
+
+  // A share that does not exist is not an error (-1): nothing to release.
+  if (CLIDeleteSambaShare(shareName.c_str()) == -2) {
+    Fail(CMPI_RC_ERR_FAILED, "Failed to rewrite the Samba configuration while removing the share");
+  }
+  return 0;
+}

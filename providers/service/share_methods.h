@@ -1,0 +1,32 @@
+// The share management methods of VLX_SambaFileExportService:
+// CreateExportedShare, ModifyExportedShare and ReleaseExportedShare, and the
+// parser of their in-parameters. Failures reach the client as a thrown
+// CmpiStatus; the int results are the methods' return values.
+#pragma once
+
+#include <string>
+
+#include "framework/cmpi_classes.h"
+
+// Creates the share named in "goal" with "SharedElementPath" and its comment.
+// Returns 0 or throws.
+int CreateExportedShare(const CmpiArgs& in);
+
+// Sets path, comment, read only and inherit acls of an existing share, one
+// edit each, for every value the parameters supply. Returns 0 or throws.
+int ModifyExportedShare(const CmpiArgs& in);
+
+// Removes the share that the "InstanceID" key of "TheShare" names. Returns 0,
+// or -1 when that key holds no "Samba:"; throws when the rewrite fails.
+int ReleaseExportedShare(const CmpiArgs& in);
+
+namespace quendor {
+
+// Reads "SharedElementPath" (may be absent or null) into path and splits
+// "goal" into the share name, comment, read-only and inherit-ACLs values.
+// Values the parameters do not supply keep what the caller put in. Throws
+// CMPI_RC_ERR_FAILED when "goal" is missing or a parameter has the wrong type.
+void ParseInParams(const CmpiArgs& in, std::string& shareName, std::string& path,
+                   std::string& comment, std::string& readOnly, std::string& inheritACLs);
+
+}  // namespace quendor

@@ -1,0 +1,431 @@
+// The one VLX_SambaFileExportService instance: its path, its properties from
+// the global section and from the host, and the checks that open each read.
+#include <stdlib.h>
+#include <syslog.h>
+#include <time.h>
+#include <unistd.h>
+
+#include "service_test_support.h"
+
+namespace service_test {
+namespace {
+
+using cmpihost::Instance;
+using cmpihost::ObjectPath;
+using cmpihost::Outcome;
+using cmpihost::Value;
+
+constexpr const char* kPackage = "samba-3.6.23-1.el6";
+constexpr const char* kSidLine = "SID for domain SIMHOST is: S-1-5-21-1111-2222-3333\n";
+
+std::string InstallDateOutput(const std::string& dateLine) {
+  return "Name        : samba\nVersion     : 3.6.23\n" + dateLine + "\nGroup       : System\n";
+}
+
+// Sets TZ for one test and puts the old value back afterwards.
+class TimeZone {
+ public:
+  explicit TimeZone(const char* zone) {
+    const char* old = getenv("TZ");
+    if (old != nullptr) old_ = old;
+    setenv("TZ", zone, 1);
+    tzset();
+  }
+  ~TimeZone() {
+    if (old_) {
+      setenv("TZ", old_->c_str(), 1);
+    } else {
+      unsetenv("TZ");
+    }
+    tzset();
+  }
+
+ private:
+  std::optional<std::string> old_;
+};
+
+class ServiceInstanceTest : public ServiceTest {
+ protected:
+  // A host with the first Samba package, a SID and an install date.
+  void ScriptInstalledHost(const std::string& dateLine) {
+    sim_.ScriptCommand("rpm", {"-q", "samba"}, 0, std::string(kPackage) + "\n");
+    sim_.ScriptCommand("rpm", {"-qi", kPackage}, 0, InstallDateOutput(dateLine));
+    sim_.ScriptCommand("net", {"getlocalsid"}, 0, kSidLine);
+  }
+};
+
+TEST_F(ServiceInstanceTest, EnumInstanceNamesGivesTheOneFixedPathAndRunsNoCommand) {
+  Outcome outcome = instances_.enumInstanceNames(Admin(), {"root/other", kServiceClass});
+
+  ASSERT_TRUE(outcome.ok()) << outcome.status.text();
+  ObjectPath expected = ServicePath();
+  expected.nameSpace = "root/other";
+  EXPECT_EQ(outcome.paths(), std::vector<ObjectPath>{expected});
+  EXPECT_EQ(outcome.doneAt, std::vector<size_t>{1});
+  EXPECT_TRUE(sim_.Commands().empty());
+}
+
+TEST_F(ServiceInstanceTest, InstanceCarriesEveryPropertyInOrderWithHostFacts) {
+  TimeZone utc("UTC");
+  ScriptInstalledHost("Install Date: Mon Aug  9 14:58:08 2010 Build Host: builder");
+  sim_.SetSmbdPid(getpid());
+  WriteSmbConf(
+      "[global]\n\tworkgroup = SALES\n\tnetbios name = FILESRV\n"
+      "\tldap suffix = dc=example,dc=com\n\tdce funnel directory = no\n");
+
+  Instance instance = ServiceInstance();
+
+  EXPECT_EQ(instance.className(), kServiceClass);
+  EXPECT_EQ(instance.properties.names(),
+            (std::vector<std::string>{"SystemCreationClassName", "SystemName", "CreationClassName",
+                                      "Name", "WorkgroupName", "NetBiosName", "LDAPSuffix",
+                                      "IsDomain", "DomainSID", "InstalledRPM", "Started",
+                                      "Description", "Caption", "ElementName", "InstallDate"}));
+  const cmpihost::ValueList& p = instance.properties;
+  EXPECT_EQ(p.at("SystemCreationClassName"), Value::String("VLX_UnitaryComputerSystem"));
+  EXPECT_EQ(p.at("SystemName"), Value::String("VLX_UnitaryComputerSystem"));
+  EXPECT_EQ(p.at("CreationClassName"), Value::String(kServiceClass));
+  EXPECT_EQ(p.at("Name"), Value::String("sambaservice"));
+  EXPECT_EQ(p.at("WorkgroupName"), Value::String("SALES"));
+  EXPECT_EQ(p.at("NetBiosName"), Value::String("FILESRV"));
+  EXPECT_EQ(p.at("LDAPSuffix"), Value::String("dc=example,dc=com"));
+  EXPECT_EQ(p.at("IsDomain"), Value::Boolean(true));  // the value "no" is not looked at
+  EXPECT_EQ(p.at("DomainSID"), Value::String("S-1-5-21-1111-2222-3333"));
+  EXPECT_EQ(p.at("InstalledRPM"), Value::String("samba-3.6.23-1.el6\n"));
+  EXPECT_EQ(p.at("Started"), Value::Boolean(true));
+  EXPECT_EQ(p.at("Description"),
+            Value::String("The samba service provides the file and print services to SMB "
+                          "clients, such as Windows 95/98, Windows NT, Windows for Workgroups or "
+                          "LanManager. It also provides NetBIOS nameservice and browsing "
+                          "support."));
+  EXPECT_EQ(p.at("Caption"), Value::String("A Windows SMB/CIFS fileserver for UNIX"));
+  EXPECT_EQ(p.at("ElementName"), Value::String("Samba - SMB/CIFS file and print server"));
+  // Mon Aug 9 14:58:08 2010 UTC, 164592 microseconds after the second.
+  EXPECT_EQ(p.at("InstallDate"), Value::DateTimeValue({1281365888ull * 1000000 + 164592, false}));
+}
+
+TEST_F(ServiceInstanceTest, GetInstanceAnswersAnyPathWithTheOneService) {
+  ObjectPath other = ObjectPath(kNameSpace, kServiceClass).key("Name", "otherservice");
+
+  Outcome outcome = instances_.getInstance(Admin(), other);
+
+  ASSERT_TRUE(outcome.ok()) << outcome.status.text();
+  ASSERT_EQ(outcome.instances().size(), 1u);
+  EXPECT_EQ(outcome.instances()[0].properties.at("Name"), Value::String("sambaservice"));
+  EXPECT_EQ(outcome.doneAt, std::vector<size_t>{1});
+}
+
+struct GlobalSectionCase {
+  const char* name;
+  std::string smbConf;
+  std::vector<std::pair<const char*, std::optional<Value>>> expected;
+};
+
+TEST_F(ServiceInstanceTest, GlobalSectionParameters) {
+  sim_.SetHostName("alpha");
+  const std::string longPrefix(250, 'p');
+  const std::string longValue(300, 'v');
+  const std::vector<GlobalSectionCase> cases = {
+      {"key cut at the first =",
+       "[global]\nworkgroup=SALES\n",
+       {{"WorkgroupName", Value::String("SALES")}}},
+      {"keys count letter case",
+       "[global]\nWorkgroup = SALES\nNetBIOS Name = X\n",
+       {{"WorkgroupName", std::nullopt}, {"NetBiosName", std::nullopt}}},
+      {"later line wins",
+       "[global]\nworkgroup = A\nworkgroup = B\n",
+       {{"WorkgroupName", Value::String("B")}}},
+      {"header in capitals",
+       "[GLOBAL]\n  ldap suffix = dc=x\r\n",
+       {{"LDAPSuffix", Value::String("dc=x")}}},
+      {"lines without = and comments are passed over",
+       "[global]\nworkgroup\n; workgroup = NO\n# netbios name = NO\n",
+       {{"WorkgroupName", std::nullopt}, {"NetBiosName", std::nullopt}}},
+      {"only the global section counts",
+       "[global]\n[docs]\nworkgroup = DOCS\n",
+       {{"WorkgroupName", std::nullopt}}},
+      {"no global section",
+       "[docs]\npath = /srv\n",
+       {{"WorkgroupName", std::nullopt}, {"IsDomain", std::nullopt}}},
+      {"host name after the text",
+       "[global]\nnetbios name = files-%h\n",
+       {{"NetBiosName", Value::String("files-alpha")}}},
+      {"host name first",
+       "[global]\nnetbios name = %h-srv\n",
+       {{"NetBiosName", Value::String("alpha-srv")}}},
+      {"only the first %h",
+       "[global]\nnetbios name = %h%h\n",
+       {{"NetBiosName", Value::String("alpha%h")}}},
+      {"no room for the text before %h",
+       "[global]\nnetbios name = " + longPrefix + "%h-x\n",
+       {{"NetBiosName", Value::String("alpha-x")}}},
+      {"a long name is cut at 255",
+       "[global]\nnetbios name = " + longValue + "\n",
+       {{"NetBiosName", Value::String(longValue.substr(0, 255))}}},
+  };
+  for (const GlobalSectionCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteSmbConf(c.smbConf);
+    Instance instance = ServiceInstance();
+    for (const auto& [property, value] : c.expected) {
+      const Value* found = instance.properties.find(property);
+      if (value) {
+        ASSERT_NE(found, nullptr) << property;
+        EXPECT_EQ(*found, *value) << property;
+      } else {
+        EXPECT_EQ(found, nullptr) << property;
+      }
+    }
+  }
+}
+
+TEST_F(ServiceInstanceTest, WithoutConfigurationFileTheGlobalPropertiesAreAbsent) {
+  Instance instance = ServiceInstance();
+
+  for (const char* property : {"IsDomain", "WorkgroupName", "NetBiosName", "LDAPSuffix"}) {
+    EXPECT_FALSE(instance.properties.has(property)) << property;
+  }
+  EXPECT_EQ(instance.properties.at("DomainSID"), Value::String(""));
+  EXPECT_EQ(instance.properties.at("InstalledRPM"), Value::String(""));
+  EXPECT_FALSE(instance.properties.has("InstallDate"));
+}
+
+TEST_F(ServiceInstanceTest, StartedOnlyWhenThePidFileNamesALiveProcess) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> pidFile;
+    bool started;
+  };
+  const std::vector<Case> cases = {
+      {"no pid file", std::nullopt, false},
+      {"this process", std::to_string(getpid()) + "\n", true},
+      {"init, which exists", "1\n", true},
+      {"stale: the daemon died", std::to_string(DeadPid()) + "\n", false},
+      {"not a number", "smbd\n", false},
+      {"zero", "0\n", false},
+      {"negative", "-1\n", false},
+      {"empty", "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sim_.SetSmbdPid(0);
+    if (c.pidFile) sim_.WriteFile("/var/run/samba/smbd.pid", *c.pidFile);
+    EXPECT_EQ(ServiceInstance().properties.at("Started"), Value::Boolean(c.started));
+  }
+}
+
+TEST_F(ServiceInstanceTest, InstallDateIsLocalTimeWithDaylightSavingDecidedByTheDate) {
+  TimeZone berlin("CET-1CEST,M3.5.0,M10.5.0/3");
+  struct Case {
+    const char* dateLine;
+    std::uint64_t seconds;
+  };
+  const std::vector<Case> cases = {
+      {"Install Date: Mon Aug  9 14:58:08 2010", 1281358688},  // summer time: 12:58:08 UTC
+      {"Install Date: Sat Jan  9 14:58:08 2010", 1263045488},  // winter time: 13:58:08 UTC
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dateLine);
+    ScriptInstalledHost(c.dateLine);
+    EXPECT_EQ(ServiceInstance().properties.at("InstallDate"),
+              Value::DateTimeValue({c.seconds * 1000000 + 164592, false}));
+  }
+}
+
+TEST_F(ServiceInstanceTest, InstallDateThatCannotBeReadLeavesThePropertyUnset) {
+  struct Case {
+    const char* name;
+    int status;
+    std::string output;
+  };
+  const std::vector<Case> cases = {
+      {"no Install Date line", 0, "Name        : samba\n"},
+      {"day before month", 0, InstallDateOutput("Install Date: 09 Aug 2010 14:58:08 CEST")},
+      {"label at the very end", 0, "Install Date:"},
+      {"detailed query fails", 1, InstallDateOutput("Install Date: Mon Aug  9 14:58:08 2010")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sim_.ScriptCommand("rpm", {"-q", "samba"}, 0, std::string(kPackage) + "\n");
+    sim_.ScriptCommand("rpm", {"-qi", kPackage}, c.status, c.output);
+    sim_.ClearLog();
+
+    Instance instance = ServiceInstance();
+
+    EXPECT_FALSE(instance.properties.has("InstallDate"));
+    EXPECT_EQ(instance.properties.at("InstalledRPM"), Value::String("samba-3.6.23-1.el6\n"));
+    EXPECT_EQ(ErrorLog(), std::vector<std::string>{"strptime failed\n"});
+  }
+}
+
+TEST_F(ServiceInstanceTest, PackageQueriesTryTheSecondPackageOnlyWhenTheFirstIsMissing) {
+  struct Case {
+    const char* name;
+    bool first;
+    bool second;
+    std::string installedRpm;
+    std::vector<std::string> shellLines;
+    std::vector<std::string> errors;
+  };
+  const std::string first = "/bin/rpm -q samba";
+  const std::string second = "/bin/rpm -q vostek-ukt-samba";
+  const std::string net = "/usr/bin/net getlocalsid";
+  const std::vector<Case> cases = {
+      {"first package",
+       true,
+       false,
+       "samba-3.6.23-1.el6\n",
+       {net, first, first},
+       {"strptime failed\n"}},  // no install date scripted
+      {"second package",
+       false,
+       true,
+       "vostek-ukt-samba-3.6-2\n",
+       {net, first, second, first, second},
+       {"strptime failed\n"}},
+      {"neither package",
+       false,
+       false,
+       "",
+       {net, first, second, first, second},
+       {"getInstalledRPMName returning NULL", "getInstalledRPMName returning NULL",
+        "strptime failed\n"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sim_.ScriptCommand("rpm", {"-q", "samba"}, c.first ? 0 : 1, "samba-3.6.23-1.el6\n");
+    sim_.ScriptCommand("rpm", {"-q", "vostek-ukt-samba"}, c.second ? 0 : 1,
+                       "vostek-ukt-samba-3.6-2\n");
+    sim_.ClearCommands();
+    sim_.ClearLog();
+
+    Instance instance = ServiceInstance();
+
+    EXPECT_EQ(instance.properties.at("InstalledRPM"), Value::String(c.installedRpm));
+    EXPECT_EQ(sim_.ShellLines(), c.shellLines);
+    EXPECT_EQ(ErrorLog(), c.errors);
+  }
+}
+
+// The package name comes from rpm's output; it reaches rpm again only as one
+// argument of its own, never through a shell.
+TEST_F(ServiceInstanceTest, DetailedQueryGetsTheFirstPackageLineAsOneArgument) {
+  struct Case {
+    const char* name;
+    std::string packageOutput;
+    std::optional<std::string> queriedName;
+  };
+  const std::vector<Case> cases = {
+      {"one package", "samba-3.6.23-1.el6\n", "samba-3.6.23-1.el6"},
+      {"several versions", "samba-3.6.23-1.el6\nsamba-3.5.10-2.el6\n", "samba-3.6.23-1.el6"},
+      {"epoch and tilde", "samba-2:4.1~rc1+x_y-1\n", "samba-2:4.1~rc1+x_y-1"},
+      {"shell text", "samba;touch /etc/samba/pwned\n", std::nullopt},
+      {"command substitution", "samba$(id)\n", std::nullopt},
+      {"blank in the name", "samba 3\n", std::nullopt},
+      {"empty first line", "\nsamba-3.6.23-1.el6\n", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sim_.ScriptCommand("rpm", {"-q", "samba"}, 0, c.packageOutput);
+    sim_.ClearCommands();
+
+    Instance instance = ServiceInstance();
+
+    std::vector<std::vector<std::string>> detailedQueries;
+    for (const simhost::CommandRecord& record : sim_.Commands()) {
+      if (record.program == "rpm" && !record.args.empty() && record.args[0] == "-qi") {
+        detailedQueries.push_back(record.args);
+      }
+    }
+    if (c.queriedName) {
+      EXPECT_EQ(detailedQueries, (std::vector<std::vector<std::string>>{{"-qi", *c.queriedName}}));
+    } else {
+      EXPECT_TRUE(detailedQueries.empty());
+      EXPECT_FALSE(instance.properties.has("InstallDate"));
+    }
+    for (const std::string& line : sim_.ShellLines()) {
+      EXPECT_EQ(line.find("-qi"), std::string::npos) << line;
+    }
+    EXPECT_EQ(instance.properties.at("InstalledRPM"), Value::String(c.packageOutput));
+  }
+  EXPECT_FALSE(sim_.Exists("/etc/samba/pwned"));
+}
+
+TEST_F(ServiceInstanceTest, DomainSidIsTheFifthTokenAfterSid) {
+  struct Case {
+    const char* name;
+    int status;
+    std::string output;
+    std::string sid;
+  };
+  const std::vector<Case> cases = {
+      {"usual line", 0, kSidLine, "S-1-5-21-1111-2222-3333"},
+      {"tabs and carriage return", 0, "SID\tfor domain\tHOST is:\tS-1-5-21-9\r\n", "S-1-5-21-9"},
+      {"first SID token counts", 0, "SID for domain X is: S-1 SID a b c d e\n", "S-1"},
+      {"too few tokens after SID", 0, "warning\nSID for domain HOST is:\n", ""},
+      {"lower case sid", 0, "sid for domain HOST is: S-1-5\n", ""},
+      {"net fails", 255, kSidLine, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sim_.ScriptCommand("net", {"getlocalsid"}, c.status, c.output);
+    EXPECT_EQ(ServiceInstance().properties.at("DomainSID"), Value::String(c.sid));
+  }
+}
+
+TEST_F(ServiceInstanceTest, UnprivilegedCallerIsRefusedBeforeAnythingIsRead) {
+  sim_.SetPrivilege("guest", 0x0F);
+  sim_.InstallSamba(false);  // the gate comes first: no "No Samba" failure either
+  const cmpihost::Context guest = cmpihost::Context::Principal("guest");
+  const ObjectPath classPath(kNameSpace, kServiceClass);
+
+  for (const Outcome& outcome :
+       {instances_.enumInstanceNames(guest, classPath), instances_.enumInstances(guest, classPath),
+        instances_.getInstance(guest, ServicePath())}) {
+    EXPECT_EQ(outcome.status, (cmpihost::Status{CMPI_RC_ERR_ACCESS_DENIED, std::nullopt}));
+    EXPECT_TRUE(outcome.items.empty());
+    EXPECT_EQ(outcome.doneCount(), 0u);
+  }
+  EXPECT_TRUE(sim_.Commands().empty());
+  EXPECT_TRUE(ErrorLog().empty());
+}
+
+TEST_F(ServiceInstanceTest, WithoutSambaEveryReadFails) {
+  sim_.InstallSamba(false);
+  const ObjectPath classPath(kNameSpace, kServiceClass);
+  const cmpihost::Status noSamba{CMPI_RC_ERR_FAILED,
+                                 std::string("No Samba Service found on this machine")};
+
+  for (const Outcome& outcome : {instances_.enumInstanceNames(Admin(), classPath),
+                                 instances_.enumInstances(Admin(), classPath),
+                                 instances_.getInstance(Admin(), ServicePath())}) {
+    EXPECT_EQ(outcome.status, noSamba);
+    EXPECT_TRUE(outcome.items.empty());
+    EXPECT_EQ(outcome.doneCount(), 0u);
+  }
+  EXPECT_TRUE(sim_.Commands().empty());
+}
+
+TEST_F(ServiceInstanceTest, CreateAndDeleteAreRefusedForEveryCaller) {
+  const cmpihost::Context nobody = cmpihost::Context::Principal("nobody");
+  Instance instance(ServicePath());
+
+  Outcome created = instances_.createInstance(nobody, ServicePath(), instance);
+  Outcome deleted = instances_.deleteInstance(nobody, ServicePath());
+
+  EXPECT_EQ(created.status,
+            (cmpihost::Status{CMPI_RC_ERR_FAILED,
+                              std::string("Provider does not support createInstance")}));
+  EXPECT_EQ(deleted.status,
+            (cmpihost::Status{CMPI_RC_ERR_FAILED,
+                              std::string("Provider does not support deleteInstance")}));
+  EXPECT_TRUE(created.items.empty());
+  EXPECT_EQ(created.doneCount() + deleted.doneCount(), 0u);
+  EXPECT_EQ(ErrorLog(),
+            (std::vector<std::string>{
+                "VLX_SambaFileExportService::createInstance() called which is not supported",
+                "VLX_SambaFileExportService::deleteInstance() called which is not supported"}));
+}
+
+}  // namespace
+}  // namespace service_test

@@ -1,0 +1,340 @@
+// CreateExportedShare, ModifyExportedShare and ReleaseExportedShare through
+// the method interface: the goal string, the changes they make to smb.conf,
+// and the inputs they refuse without touching the file.
+#include <sys/mount.h>
+
+#include <filesystem>
+
+#include "service_test_support.h"
+
+namespace service_test {
+namespace {
+
+using cmpihost::ObjectPath;
+using cmpihost::Outcome;
+using cmpihost::Status;
+using cmpihost::Value;
+using cmpihost::ValueList;
+
+constexpr const char* kDocsDir = "/run/shares/docs";
+constexpr const char* kNewDir = "/run/shares/new";
+constexpr const char* kLinkDir = "/run/shares/link";
+const std::string kInitialConf =
+    "[global]\n\tworkgroup = SALES\n\n[docs]\n\tpath = /run/shares/docs\n\tcomment = Team "
+    "files\n\n";
+
+ValueList Goal(const std::string& goal, const std::optional<std::string>& path = std::nullopt) {
+  ValueList in;
+  in.set("goal", goal);
+  if (path) in.set("SharedElementPath", *path);
+  return in;
+}
+
+ValueList TheShare(const std::string& instanceId) {
+  ValueList in;
+  in.set("TheShare",
+         Value::Ref(ObjectPath(kNameSpace, "VLX_SambaFileShare").key("InstanceID", instanceId)));
+  return in;
+}
+
+Status Failed(CMPIrc rc, const std::string& message) { return Status{rc, message}; }
+
+const Value kZero = Value::Uint32(0);
+
+class ShareMethodsTest : public ServiceTest {
+ protected:
+  ShareMethodsTest() {
+    std::filesystem::create_directories(kDocsDir);
+    std::filesystem::create_directories(kNewDir);
+    std::filesystem::create_directory_symlink(kDocsDir, kLinkDir);
+    WriteSmbConf(kInitialConf);
+  }
+
+  // Calls a method that must succeed; its one return value.
+  std::optional<Value> Succeeds(const std::string& method, const ValueList& in) {
+    Outcome outcome = Call(method, in);
+    EXPECT_TRUE(outcome.ok()) << outcome.status.text();
+    EXPECT_EQ(outcome.data().size(), 1u);
+    EXPECT_EQ(outcome.doneAt, std::vector<size_t>{1});
+    return outcome.returnValue();
+  }
+
+  std::vector<std::string> Lines(const std::string& section) {
+    return SectionLines(SmbConf(), section).value_or(std::vector<std::string>{"<no section>"});
+  }
+};
+
+TEST_F(ShareMethodsTest, CreateAppendsTheShareNamedByTheGoal) {
+  struct Case {
+    const char* goal;
+    const char* share;
+    std::vector<std::string> lines;
+  };
+  const std::vector<Case> cases = {
+      {"Samba:new\"", "new", {"\tpath = /run/shares/new", "\tcomment = "}},
+      {"Samba:news",
+       "new",
+       {"\tpath = /run/shares/new", "\tcomment = "}},  // last character dropped
+      {"xSamba:new\";Comment=Team files",
+       "new",
+       {"\tpath = /run/shares/new", "\tcomment = Team files"}},
+      {";;Samba:new\";;Comment=Team files;;",
+       "new",
+       {"\tpath = /run/shares/new", "\tcomment = Team files"}},
+      {"Comment=a;Samba:new\";Comment=b", "new", {"\tpath = /run/shares/new", "\tcomment = b"}},
+      {"Samba:new\";Comment=see ReadOnly=yes",
+       "new",
+       {"\tpath = /run/shares/new", "\tcomment = see ReadOnly=yes"}},
+      {"Samba:Docs\"", "Docs", {"\tpath = /run/shares/new", "\tcomment = "}},  // case counts
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.goal);
+    WriteSmbConf(kInitialConf);
+
+    EXPECT_EQ(Succeeds("CreateExportedShare", Goal(c.goal, kNewDir)), kZero);
+
+    EXPECT_EQ(SmbConf().substr(0, kInitialConf.size()), kInitialConf);
+    EXPECT_EQ(Lines(c.share), c.lines);
+  }
+}
+
+TEST_F(ShareMethodsTest, ModifySetsEachSuppliedValuePathFirst) {
+  struct Case {
+    const char* name;
+    ValueList in;
+    std::vector<std::string> lines;
+  };
+  const std::vector<Case> cases = {
+      {"path and comment",
+       Goal("Samba:docs\";Comment=x", kNewDir),
+       {"\tpath = /run/shares/new", "\tcomment = x"}},
+      {"one token sets two values",
+       Goal("Samba:docs\";Comment=see ReadOnly=yes"),
+       {"\tpath = /run/shares/docs", "\tcomment = see ReadOnly=yes", "\tread only = yes"}},
+      {"key anywhere in the token",
+       Goal("Samba:docs\";XReadOnly=no"),
+       {"\tpath = /run/shares/docs", "\tcomment = Team files", "\tread only = no"}},
+      {"boolean words",
+       Goal("Samba:docs\";ReadOnly=FALSE;InheritACLs=true"),
+       {"\tpath = /run/shares/docs", "\tcomment = Team files", "\tread only = No",
+        "\tinherit acls = Yes"}},
+      {"the share only",
+       Goal("Samba:docs\""),
+       {"\tpath = /run/shares/docs", "\tcomment = Team files"}},
+      {"section found ignoring case",
+       Goal("Samba:DOCS\";Comment=y"),
+       {"\tpath = /run/shares/docs", "\tcomment = y"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteSmbConf(kInitialConf);
+
+    EXPECT_EQ(Succeeds("ModifyExportedShare", c.in), kZero);
+
+    EXPECT_EQ(Lines("docs"), c.lines);
+    EXPECT_EQ(Lines("global"), std::vector<std::string>{"\tworkgroup = SALES"});
+  }
+}
+
+TEST_F(ShareMethodsTest, ModifyAddsMissingLinesInEditOrder) {
+  WriteSmbConf("[docs]\n\n");  // new lines go before the empty line that ends the section
+
+  EXPECT_EQ(Succeeds("ModifyExportedShare",
+                     Goal("InheritACLs=no;ReadOnly=yes;Comment=c;Samba:docs\"", kNewDir)),
+            kZero);
+
+  EXPECT_EQ(Lines("docs"), (std::vector<std::string>{"\tpath = /run/shares/new", "\tcomment = c",
+                                                     "\tread only = yes", "\tinherit acls = no"}));
+}
+
+TEST_F(ShareMethodsTest, ReleaseRemovesTheShareItsInstanceIdNames) {
+  struct Case {
+    const char* name;
+    ValueList in;
+    Value returned;
+    bool docsRemains;
+  };
+  ValueList settingPath;
+  settingPath.set("TheShare", Value::Ref(ObjectPath(kNameSpace, "VLX_SambaExportedFileShareSetting")
+                                             .key("InstanceID", "Samba:docs")));
+  const std::vector<Case> cases = {
+      {"share path", TheShare("Samba:docs"), kZero, false},
+      {"setting path", settingPath, kZero, false},
+      {"text before Samba:", TheShare("xSamba:docs"), kZero, false},
+      {"no such share", TheShare("Samba:nosuch"), kZero, true},
+      {"letter case differs", TheShare("Samba:DOCS"), kZero, true},
+      {"no Samba: in the key", TheShare("docs"), Value::Uint32(4294967295u), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteSmbConf(kInitialConf);
+
+    EXPECT_EQ(Succeeds("ReleaseExportedShare", c.in), c.returned);
+
+    EXPECT_EQ(SectionLines(SmbConf(), "docs").has_value(), c.docsRemains);
+    if (c.docsRemains) {
+      EXPECT_EQ(SmbConf(), kInitialConf);
+    }
+  }
+}
+
+TEST_F(ShareMethodsTest, RefusedInputsLeaveTheFileUntouched) {
+  struct Case {
+    const char* name;
+    const char* method;
+    ValueList in;
+    Status status;
+  };
+  ValueList goalNumber;
+  goalNumber.set("goal", Value::Uint32(5));
+  ValueList goalNull;
+  goalNull.set("goal", Value::Null(CMPI_string));
+  ValueList pathNumber = Goal("Samba:new\"");
+  pathNumber.set("SharedElementPath", Value::Uint32(7));
+  ValueList shareString;
+  shareString.set("TheShare", "Samba:docs");
+  ValueList shareWithoutId;
+  shareWithoutId.set(
+      "TheShare",
+      Value::Ref(ObjectPath(kNameSpace, "VLX_SambaFileShare").key("Name", "Samba:docs")));
+  ValueList shareNumericId;
+  shareNumericId.set(
+      "TheShare",
+      Value::Ref(ObjectPath(kNameSpace, "VLX_SambaFileShare").key("InstanceID", Value::Uint32(1))));
+
+  const Status lineBreak =
+      Failed(CMPI_RC_ERR_INVALID_PARAMETER, "Share parameters must not contain a line break");
+  const Status noShareName =
+      Failed(CMPI_RC_ERR_INVALID_PARAMETER, "The goal names no share (Samba:<name>)");
+  const std::vector<Case> cases = {
+      {"create: no goal", "CreateExportedShare", ValueList{},
+       Failed(CMPI_RC_ERR_FAILED, "Parameter goal is missing")},
+      {"create: null goal", "CreateExportedShare", goalNull,
+       Failed(CMPI_RC_ERR_FAILED, "Parameter goal is missing")},
+      {"create: numeric goal", "CreateExportedShare", goalNumber,
+       Failed(CMPI_RC_ERR_FAILED, "Parameter goal must be a string")},
+      {"create: numeric path", "CreateExportedShare", pathNumber,
+       Failed(CMPI_RC_ERR_FAILED, "Parameter SharedElementPath must be a string")},
+      {"create: no path", "CreateExportedShare", Goal("Samba:new\""),
+       Failed(CMPI_RC_ERR_INVALID_PARAMETER, "Share path is invalid")},
+      {"create: missing path", "CreateExportedShare", Goal("Samba:new\"", "/run/shares/none"),
+       Failed(CMPI_RC_ERR_INVALID_PARAMETER, "Share path is invalid")},
+      {"create: symbolic link", "CreateExportedShare", Goal("Samba:new\"", kLinkDir),
+       Failed(CMPI_RC_ERR_INVALID_PARAMETER, "Symbolic link paths not allowed for shares")},
+      {"create: existing share", "CreateExportedShare", Goal("Samba:docs\"", kNewDir),
+       Failed(CMPI_RC_ERR_ALREADY_EXISTS, "Share already exists")},
+      {"create: no share name", "CreateExportedShare", Goal("Samba:x;Comment=c", kNewDir),
+       noShareName},
+      {"create: line feed in comment", "CreateExportedShare",
+       Goal("Samba:new\";Comment=a\n[evil]", kNewDir), lineBreak},
+      {"create: carriage return in path", "CreateExportedShare",
+       Goal("Samba:new\"", std::string(kNewDir) + "\r"), lineBreak},
+      {"create: line feed in name", "CreateExportedShare", Goal("Samba:ne\nw\"", kNewDir),
+       Failed(CMPI_RC_ERR_INVALID_PARAMETER, "Share name must not contain a line break")},
+      {"modify: no goal", "ModifyExportedShare", ValueList{},
+       Failed(CMPI_RC_ERR_FAILED, "Parameter goal is missing")},
+      {"modify: no such share", "ModifyExportedShare", Goal("Samba:nosuch\";Comment=x", kNewDir),
+       Failed(CMPI_RC_ERR_FAILED, "Samba share does not exist ")},
+      {"modify: no share name", "ModifyExportedShare", Goal("Comment=x", kNewDir), noShareName},
+      {"modify: line break after a good path", "ModifyExportedShare",
+       Goal("Samba:docs\";Comment=x\ninclude = /tmp/x", kNewDir), lineBreak},
+      {"modify: carriage return in a flag", "ModifyExportedShare",
+       Goal("Samba:docs\";ReadOnly=yes\r;Comment=x"), lineBreak},
+      {"release: no share", "ReleaseExportedShare", ValueList{},
+       Failed(CMPI_RC_ERR_FAILED, "Parameter TheShare is missing")},
+      {"release: share as text", "ReleaseExportedShare", shareString,
+       Failed(CMPI_RC_ERR_FAILED, "Parameter TheShare must be a reference")},
+      {"release: no InstanceID", "ReleaseExportedShare", shareWithoutId,
+       Failed(CMPI_RC_ERR_FAILED, "Parameter TheShare has no InstanceID key")},
+      {"release: numeric InstanceID", "ReleaseExportedShare", shareNumericId,
+       Failed(CMPI_RC_ERR_FAILED, "InstanceID of TheShare must be a string")},
+      {"method name case", "createExportedShare", Goal("Samba:new\"", kNewDir),
+       Failed(CMPI_RC_ERR_FAILED,
+              "Some unknown method called which is not supported by this provider")},
+      {"method name with a blank", "ReleaseExportedShare ", TheShare("Samba:docs"),
+       Failed(CMPI_RC_ERR_FAILED,
+              "Some unknown method called which is not supported by this provider")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteSmbConf(kInitialConf);
+
+    Outcome outcome = Call(c.method, c.in);
+
+    EXPECT_EQ(outcome.status, c.status);
+    EXPECT_TRUE(outcome.items.empty());
+    EXPECT_EQ(outcome.doneCount(), 0u);
+    EXPECT_EQ(SmbConf(), kInitialConf);
+  }
+  EXPECT_FALSE(sim_.Exists("/etc/samba/smb.conf.temp"));  // not even a backup was taken
+}
+
+TEST_F(ShareMethodsTest, FailuresWriteTheirErrorLines) {
+  Call("CreateExportedShare", Goal("Samba:docs\"", kNewDir));
+  Call("CreateExportedShare", Goal("Samba:new\"", "/run/shares/none"));
+  Call("CreateExportedShare", Goal("Samba:new\"", kLinkDir));
+  Call("startservice");
+  Call("ReleaseExportedShare", TheShare("docs"));
+
+  EXPECT_EQ(
+      ErrorLog(),
+      (std::vector<std::string>{
+          "Error encountered trying to create exported share, share already exists",
+          "Error encountered trying to create exported share, path is invalid",
+          "Error encountered trying to create exported share, symbolic link paths not allowed",
+          "startservice method called which is not supported by this provider",
+          "Could not extract ShareName from goal thus not able to delete share"}));
+}
+
+TEST_F(ShareMethodsTest, CreateWithoutConfigurationFileIsAnUnknownError) {
+  std::filesystem::remove("/etc/samba/smb.conf");
+
+  Outcome outcome = Call("CreateExportedShare", Goal("Samba:new\"", kNewDir));
+
+  EXPECT_EQ(outcome.status,
+            Failed(CMPI_RC_ERR_FAILED, "Unknown error encountered trying to create share"));
+  EXPECT_FALSE(sim_.Exists("/etc/samba/smb.conf"));
+}
+
+// Makes /etc/samba read-only for as long as it lives.
+class ReadOnlySambaDir {
+ public:
+  ReadOnlySambaDir() {
+    ok_ = mount("/etc/samba", "/etc/samba", nullptr, MS_BIND, nullptr) == 0 &&
+          mount(nullptr, "/etc/samba", nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
+  }
+  ~ReadOnlySambaDir() { umount2("/etc/samba", MNT_DETACH); }
+  bool ok() const { return ok_; }
+
+ private:
+  bool ok_ = false;
+};
+
+TEST_F(ShareMethodsTest, ChangesThatCannotBeWrittenFailWithTheFileUnchanged) {
+  struct Case {
+    const char* method;
+    ValueList in;
+    Status status;
+  };
+  const std::vector<Case> cases = {
+      {"CreateExportedShare", Goal("Samba:new\"", kNewDir),
+       Failed(CMPI_RC_ERR_FAILED, "Unknown error encountered trying to create share")},
+      {"ModifyExportedShare", Goal("Samba:docs\";Comment=x"),
+       Failed(CMPI_RC_ERR_FAILED, "Failed to write the Samba configuration while setting comment")},
+      {"ReleaseExportedShare", TheShare("Samba:docs"),
+       Failed(CMPI_RC_ERR_FAILED,
+              "Failed to rewrite the Samba configuration while removing the share")},
+  };
+  ReadOnlySambaDir readOnly;
+  ASSERT_TRUE(readOnly.ok());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.method);
+    Outcome outcome = Call(c.method, c.in);
+    EXPECT_EQ(outcome.status, c.status);
+    EXPECT_EQ(outcome.doneCount(), 0u);
+    EXPECT_EQ(SmbConf(), kInitialConf);
+  }
+}
+
+}  // namespace
+}  // namespace service_test

@@ -1,0 +1,348 @@
+// The share and setting instances: their properties, the lookup of a single
+// share, and the enumerations with their order and single end of stream.
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "share_fixture.h"
+
+using cmpihost::Context;
+using cmpihost::Instance;
+using cmpihost::NamedValue;
+using cmpihost::ObjectPath;
+using cmpihost::Outcome;
+using cmpihost::Value;
+using cmpihost::ValueList;
+using simhost::SimulatedHost;
+
+namespace share_test {
+namespace {
+
+const Context kRoot = Context::Principal("root");
+
+// The properties a share named `name` starts with.
+std::vector<NamedValue> Identity(const std::string& name) {
+  return {{"InstanceID", Value::String("Samba:" + name)},
+          {"FileSharingProtocol", Value::Sint32(3)},
+          {"ElementName", Value::String(name)}};
+}
+
+ValueList Properties(const std::string& name, const std::vector<NamedValue>& more) {
+  ValueList list;
+  for (const NamedValue& item : Identity(name)) list.set(item.name, item.value);
+  for (const NamedValue& item : more) list.set(item.name, item.value);
+  return list;
+}
+
+NamedValue Text(const std::string& name, const std::string& value) {
+  return {name, Value::String(value)};
+}
+NamedValue Flag(const std::string& name, bool value) { return {name, Value::Boolean(value)}; }
+
+struct PropertyCase {
+  std::string what;
+  std::string body;  // the lines of section [data]
+  std::vector<NamedValue> expected;  // after the identity, in order
+};
+
+const std::vector<PropertyCase> kPropertyCases = {
+    {"the four parameters",
+     "comment = Team files\npath = /srv/team\nread only = Yes\ninherit acls = no\n",
+     {Text("Comment", "Team files"), Text("PathName", "/srv/team"), Flag("ReadOnly", true),
+      Flag("InheritACLs", false)}},
+    {"no parameter at all", "", {Text("PathName", "")}},
+    {"only other parameters", "browseable = yes\nvalid users = @staff\n", {Text("PathName", "")}},
+    {"order of the lines, missing path last",
+     "inherit acls = yes\ncomment = c\n",
+     {Flag("InheritACLs", true), Text("Comment", "c"), Text("PathName", "")}},
+    {"tabs, blanks and carriage returns around key and value",
+     "\tpath   =   /srv/with tabs \r\n  comment\t=\tspaced out\t\r\n",
+     {Text("PathName", "/srv/with tabs"), Text("Comment", "spaced out")}},
+    {"a key written without a blank before =", "path=/srv/x\ncomment=tight\n",
+     {Text("PathName", "/srv/x"), Text("Comment", "tight")}},
+    {"keys count letter case", "Path = /srv/x\nCOMMENT = loud\nRead Only = yes\n",
+     {Text("PathName", "")}},
+    {"keys must match exactly", "read  only = yes\ninheritacls = yes\npathname = /p\n",
+     {Text("PathName", "")}},
+    {"an empty value", "comment =\npath =\n", {Text("Comment", ""), Text("PathName", "")}},
+    {"a repeated key keeps its first place and its last value",
+     "comment = first\npath = /a\ncomment = second\npath = /b\n",
+     {Text("Comment", "second"), Text("PathName", "/b")}},
+    {"the value is cut at the first =", "comment = a = b\n", {Text("Comment", "a = b"), Text("PathName", "")}},
+    {"comment lines and lines without = are passed over",
+     "; path = /commented\n# comment = hash\nno equals sign here\npath = /srv/real\n",
+     {Text("PathName", "/srv/real")}},
+    {"UTF-8 text stays as written", "comment = Teamdateien für Größe\npath = /srv/ü\n",
+     {Text("Comment", "Teamdateien für Größe"), Text("PathName", "/srv/ü")}},
+};
+
+// Every word smb.conf reads as a boolean, in any letter case; any other word is false.
+const std::vector<std::pair<std::string, bool>> kBooleanWords = {
+    {"yes", true},   {"Yes", true},   {"YES", true},  {"true", true},  {"True", true},
+    {"1", true},     {"on", true},    {"ON", true},   {"no", false},   {"No", false},
+    {"false", false}, {"FALSE", false}, {"0", false}, {"off", false},  {"Off", false},
+    {"maybe", false}, {"2", false},   {"yes please", false}, {"", false},
+};
+
+using ShareInstancesTest = ShareProvidersTest;
+
+// Each case is read through getInstance and enumInstances (two ways of
+// building an instance), of both classes, in every library that carries them.
+TEST_F(ShareInstancesTest, PropertiesOfAShareInstance) {
+  for (const PropertyCase& row : kPropertyCases) {
+    WriteSmbConf("[global]\n\tworkgroup = W\n[data]\n" + row.body + "[other]\n\tpath = /o\n");
+    const ValueList expected = Properties("data", row.expected);
+    for (const Served& served : AllServed()) {
+      SCOPED_TRACE(row.what + " / " + served.library + " " + served.provider);
+      const Outcome single = Run(served, "getInstance", kRoot, "data");
+      ASSERT_TRUE(single.ok()) << single.status.text();
+      ASSERT_EQ(single.instances().size(), 1u);
+      EXPECT_EQ(single.instances()[0].properties, expected);
+      EXPECT_EQ(single.instances()[0].className(), served.className);
+
+      const Outcome all = Run(served, "enumInstances", kRoot);
+      ASSERT_TRUE(all.ok()) << all.status.text();
+      ASSERT_EQ(all.instances().size(), 2u);
+      EXPECT_EQ(all.instances()[0].properties, expected);
+    }
+  }
+}
+
+TEST_F(ShareInstancesTest, ReadOnlyAndInheritACLsFollowSmbConfBooleanWords) {
+  for (const auto& [word, value] : kBooleanWords) {
+    SCOPED_TRACE("'" + word + "'");
+    WriteSmbConf("[data]\n\tread only = " + word + "\n\tinherit acls = " + word + "\n");
+    const ValueList expected =
+        Properties("data", {Flag("ReadOnly", value), Flag("InheritACLs", value), Text("PathName", "")});
+    for (const Served& served : {AllServed()[0], AllServed()[2]}) {
+      EXPECT_EQ(Run(served, "getInstance", kRoot, "data").instances().at(0).properties, expected);
+      EXPECT_EQ(Run(served, "enumInstances", kRoot).instances().at(0).properties, expected);
+    }
+  }
+}
+
+TEST_F(ShareInstancesTest, ShareAndSettingOfAShareCarryTheSameProperties) {
+  WriteSmbConf(
+      "[homes]\n\tcomment = Home\n\tread only = no\n[data]\n\tpath = /srv/data\n"
+      "\tinherit acls = yes\n[Data]\n\tpath = /srv/other\n");
+  for (const std::string& library : {kVantrel, kTallowen}) {
+    const Outcome shares = Run({library, "tallowen", kShareClass}, "enumInstances", kRoot);
+    const Outcome settings = Run({library == kVantrel ? kVantrel : kFerngild, "ferngild", kSettingClass},
+                                 "enumInstances", kRoot);
+    ASSERT_EQ(shares.instances().size(), 3u);
+    ASSERT_EQ(settings.instances().size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+      EXPECT_EQ(shares.instances()[i].properties, settings.instances()[i].properties);
+      EXPECT_EQ(shares.instances()[i].className(), kShareClass);
+      EXPECT_EQ(settings.instances()[i].className(), kSettingClass);
+    }
+  }
+}
+
+// The identity's first six characters are dropped unseen; what follows must
+// name a section exactly.
+TEST_F(ShareInstancesTest, GetInstanceFindsTheShareByItsExactName) {
+  struct Row {
+    std::string instanceID;
+    std::string shareName;  // empty: no such share
+  };
+  const std::vector<Row> rows = {
+      {"Samba:data", "data"},     {"samba:data", "data"},   {"XYZABCdata", "data"},
+      {"Samba:Data", ""},         {"Samba:data ", ""},      {"Samba:global", "global"},
+      {"Samba:", ""},             {"abc", ""},              {"", ""},
+      {"Samba:homes", "homes"},   {"Samba:missing", ""},
+  };
+  WriteSmbConf("[global]\n\tworkgroup = W\n[homes]\n\tcomment = Home\n[data]\n\tpath = /srv/data\n");
+  for (const Served& served : AllServed()) {
+    for (const Row& row : rows) {
+      SCOPED_TRACE(served.library + " " + served.provider + " '" + row.instanceID + "'");
+      SimulatedHost::ClearLog();
+      const ObjectPath request =
+          ObjectPath("root/cimv2", served.className).key("InstanceID", row.instanceID);
+      const Outcome outcome = InstanceMIOf(served).getInstance(kRoot, request);
+      if (row.shareName.empty()) {
+        EXPECT_EQ(outcome.status.rc, CMPI_RC_ERR_FAILED);
+        EXPECT_EQ(outcome.status.message, "Samba share does not exist ");
+        EXPECT_TRUE(outcome.items.empty());
+        EXPECT_EQ(outcome.doneCount(), 0u);
+        const std::string name = row.instanceID.size() > 6 ? row.instanceID.substr(6) : "";
+        EXPECT_EQ(ErrorLines(), std::vector<std::string>{"Samba share " + name + " does not exist"});
+      } else {
+        ASSERT_TRUE(outcome.ok()) << outcome.status.text();
+        ASSERT_EQ(outcome.instances().size(), 1u);
+        EXPECT_EQ(outcome.doneAt, std::vector<size_t>{1});
+        const Instance instance = outcome.instances()[0];
+        EXPECT_EQ(instance.properties.at("InstanceID"), Value::String("Samba:" + row.shareName));
+        EXPECT_EQ(instance.properties.at("ElementName"), Value::String(row.shareName));
+        EXPECT_EQ(instance.className(), served.className);
+        EXPECT_EQ(instance.nameSpace(), "root/cimv2");
+        EXPECT_TRUE(ErrorLines().empty());
+      }
+    }
+  }
+}
+
+// The instance is built on the request path: its class and namespace.
+TEST_F(ShareInstancesTest, GetInstanceAnswersInTheClassAndNamespaceOfTheRequest) {
+  WriteSmbConf("[data]\n");
+  for (const Served& served : AllServed()) {
+    SCOPED_TRACE(served.library + " " + served.provider);
+    const ObjectPath request = ObjectPath("root/samba", "Some_Class").key("InstanceID", "Samba:data");
+    const Outcome outcome = InstanceMIOf(served).getInstance(kRoot, request);
+    ASSERT_EQ(outcome.instances().size(), 1u);
+    EXPECT_EQ(outcome.instances()[0].className(), "Some_Class");
+    EXPECT_EQ(outcome.instances()[0].nameSpace(), "root/samba");
+  }
+}
+
+TEST_F(ShareInstancesTest, GetInstanceWithoutAnInstanceIDText) {
+  WriteSmbConf("[data]\n");
+  struct Row {
+    std::string what;
+    ObjectPath path;
+    CMPIrc rc;
+    std::optional<std::string> message;
+  };
+  for (const Served& served : AllServed()) {
+    const std::vector<Row> rows = {
+        {"no key", ObjectPath("root/cimv2", served.className), CMPI_RC_ERR_FAILED,
+         "Cannot find InstanceID "},
+        {"a null string", ObjectPath("root/cimv2", served.className).key("InstanceID", Value::Null(CMPI_string)),
+         CMPI_RC_ERR_FAILED, "Cannot find InstanceID "},
+        {"a number", ObjectPath("root/cimv2", served.className).key("InstanceID", Value::Uint32(7)),
+         CMPI_RC_ERR_TYPE_MISMATCH, std::nullopt},
+    };
+    for (const Row& row : rows) {
+      SCOPED_TRACE(served.library + " " + served.provider + " " + row.what);
+      SimulatedHost::ClearLog();
+      const Outcome outcome = InstanceMIOf(served).getInstance(kRoot, row.path);
+      EXPECT_EQ(outcome.status.rc, row.rc);
+      if (row.message) {
+        EXPECT_EQ(outcome.status.message, row.message);
+      }
+      EXPECT_TRUE(outcome.items.empty());
+      EXPECT_EQ(outcome.doneCount(), 0u);
+      // Only the setting provider tells the administrator.
+      const bool logs = served.provider == "ferngild" && row.rc == CMPI_RC_ERR_FAILED;
+      EXPECT_EQ(ErrorLines(), logs ? std::vector<std::string>{"Cannot find InstanceID"}
+                                   : std::vector<std::string>{});
+    }
+  }
+}
+
+TEST_F(ShareInstancesTest, EnumerationsListSharesInFileOrderAndEndOnce) {
+  struct Row {
+    std::string what;
+    std::string smbConf;  // empty with noFile: no smb.conf at all
+    bool noFile;
+    std::vector<std::string> shares;
+  };
+  const std::vector<Row> rows = {
+      {"global, homes, data", "[global]\n\tworkgroup = W\n[homes]\n[data]\n\tpath = /d\n", false,
+       {"homes", "data"}},
+      {"global in the middle", "[b]\n[global]\n[a]\n", false, {"b", "a"}},
+      {"a global written Global is a share", "[Global]\n[data]\n", false, {"Global", "data"}},
+      {"duplicates and case variants", "[data]\n[Data]\n[data]\n", false, {"data", "Data", "data"}},
+      {"only global", "[global]\n\tworkgroup = W\n", false, {}},
+      // The reader takes a file without headers as one section with an empty name.
+      {"an empty file", "", false, {""}},
+      {"lines without any header", "\tpath = /srv\n", false, {""}},
+      {"no file", "", true, {}},
+  };
+  for (const Row& row : rows) {
+    if (row.noFile) {
+      std::filesystem::remove("/etc/samba/smb.conf");
+    } else {
+      WriteSmbConf(row.smbConf);
+    }
+    for (const Served& served : AllServed()) {
+      SCOPED_TRACE(row.what + " / " + served.library + " " + served.provider);
+      // The request class does not change the class of the names...
+      const Outcome names =
+          InstanceMIOf(served).enumInstanceNames(kRoot, ObjectPath("root/test", "Other_Class"));
+      ASSERT_TRUE(names.ok()) << names.status.text();
+      EXPECT_EQ(names.doneAt, std::vector<size_t>{row.shares.size()});
+      std::vector<ObjectPath> expectedPaths;
+      for (const std::string& share : row.shares) {
+        expectedPaths.push_back(ObjectPath("root/test", served.className).key("InstanceID", "Samba:" + share));
+      }
+      EXPECT_EQ(names.paths(), expectedPaths);
+
+      // ...but it is the class of the instances.
+      const Outcome instances =
+          InstanceMIOf(served).enumInstances(kRoot, ObjectPath("root/test", "Other_Class"));
+      ASSERT_TRUE(instances.ok()) << instances.status.text();
+      EXPECT_EQ(instances.doneAt, std::vector<size_t>{row.shares.size()});
+      std::vector<std::string> listed;
+      for (const Instance& instance : instances.instances()) {
+        EXPECT_EQ(instance.className(), "Other_Class");
+        EXPECT_EQ(instance.nameSpace(), "root/test");
+        listed.push_back(instance.properties.at("ElementName").asString());
+      }
+      EXPECT_EQ(listed, row.shares);
+    }
+  }
+}
+
+// Duplicate and case-variant sections: every listed share reads the lines of
+// the first section of its name, ignoring case, as a single lookup would.
+TEST_F(ShareInstancesTest, EnumeratedDuplicatesReadTheFirstSectionOfTheirName) {
+  WriteSmbConf("[data]\n\tpath = /first\n[Data]\n\tpath = /second\n[data]\n\tpath = /third\n");
+  const Outcome outcome = Run(AllServed()[0], "enumInstances", kRoot);
+  ASSERT_EQ(outcome.instances().size(), 3u);
+  for (const Instance& instance : outcome.instances()) {
+    EXPECT_EQ(instance.properties.at("PathName"), Value::String("/first"));
+  }
+  EXPECT_EQ(outcome.instances()[1].properties.at("InstanceID"), Value::String("Samba:Data"));
+}
+
+// How often an enumeration opens smb.conf, seen through inotify. Closes are
+// watched too: inotify merges identical events that follow each other.
+class OpenCounter {
+ public:
+  OpenCounter() : fd_(inotify_init1(IN_NONBLOCK)) {
+    inotify_add_watch(fd_, "/etc/samba/smb.conf", IN_OPEN | IN_CLOSE);
+  }
+  ~OpenCounter() { close(fd_); }
+  int Count() const {
+    int opens = 0;
+    alignas(inotify_event) char buffer[4096];
+    for (ssize_t n; (n = read(fd_, buffer, sizeof buffer)) > 0;) {
+      for (char* at = buffer; at < buffer + n;) {
+        auto* event = reinterpret_cast<inotify_event*>(at);
+        if (event->mask & IN_OPEN) ++opens;
+        at += sizeof(inotify_event) + event->len;
+      }
+    }
+    return opens;
+  }
+
+ private:
+  int fd_;
+};
+
+TEST_F(ShareInstancesTest, AnInstanceEnumerationReadsTheFileAFixedNumberOfTimes) {
+  auto opensFor = [&](int shares, const Served& served) {
+    std::string text = "[global]\n\tworkgroup = W\n";
+    for (int i = 0; i < shares; ++i) text += "[share" + std::to_string(i) + "]\n\tpath = /srv/s\n";
+    WriteSmbConf(text);
+    OpenCounter counter;
+    const Outcome outcome = Run(served, "enumInstances", kRoot);
+    EXPECT_EQ(outcome.instances().size(), static_cast<size_t>(shares));
+    return counter.Count();
+  };
+  for (const Served& served : AllServed()) {
+    SCOPED_TRACE(served.library + " " + served.provider);
+    const int few = opensFor(1, served);
+    const int many = opensFor(40, served);
+    EXPECT_GE(few, 1);
+    EXPECT_EQ(many, few);
+  }
+}
+
+}  // namespace
+}  // namespace share_test
