@@ -84,22 +84,7 @@ std::string getInstalledRPMName() {
 
 std::string getInstalledRPMDate() {
   trevix_log::Trace("%s", "comimg to VLX_SambaFileExportService::getInstalledRPMName");
-  // Only the first listed package is asked about, as one argument of rpm
-  // itself: the query's output never reaches a shell.
-  std::string package = FirstLine(getInstalledRPMName());
-  if (!IsPlainPackageName(package)) return std::string();
-  quendor::CommandOutcome details = quendor::RunProgram({host_paths::kRpm, "-qi", package});
-  if (!Succeeded(details)) return std::string();
-
-  size_t label = details.output.find(kInstallDateLabel);
-  if (label == std::string::npos) {
-    trevix_log::Trace("%s", "install date not present");
-    return std::string();
-  }
-  size_t start = label + kInstallDateOffset;
-  if (start > details.output.size()) return std::string();
-  std::string date = details.output.substr(start, kInstallDateLength);
-  return trim(date);
+  return quendor::InstallDateOfPackage(getInstalledRPMName());
 }
 
 std::string getLocalSID() {
@@ -122,6 +107,25 @@ std::string getLocalSID() {
 }
 
 namespace quendor {
+
+std::string InstallDateOfPackage(const std::string& packageQueryOutput) {
+  // Only the first listed package is asked about, as one argument of rpm
+  // itself: the query's output never reaches a shell.
+  std::string package = FirstLine(packageQueryOutput);
+  if (!IsPlainPackageName(package)) return std::string();
+  CommandOutcome details = RunProgram({host_paths::kRpm, "-qi", package});
+  if (!Succeeded(details)) return std::string();
+
+  size_t label = details.output.find(kInstallDateLabel);
+  if (label == std::string::npos) {
+    trevix_log::Trace("%s", "install date not present");
+    return std::string();
+  }
+  size_t start = label + kInstallDateOffset;
+  if (start > details.output.size()) return std::string();
+  std::string date = details.output.substr(start, kInstallDateLength);
+  return trim(date);
+}
 
 bool _pidFileValid(const std::string& pidFilePath) {
   trevix_log::Trace("%s", "comimg to VLX_SambaFileExportService::_pidFileValid");

@@ -19,6 +19,11 @@ std::string getLocalSID();
 
 namespace quendor {
 
+// The install date that getInstalledRPMDate finds, for a package query output
+// the caller already has: the detailed query runs, the package queries do not
+// run again.
+std::string InstallDateOfPackage(const std::string& packageQueryOutput);
+
 // True when the pid file exists and names a live process (one that exists,
 // even if this process may not signal it). A file left by a dead daemon is
 // stale and counts as false.

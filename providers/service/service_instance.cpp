@@ -120,7 +120,9 @@ CmpiInstance MakeSambaServiceInstance(CmpiObjectPath path) {
   CLIGetSambaShareInfo(GlobalParameterDisplayHandler, "Global", &instance);
 
   instance.setProperty("DomainSID", CmpiData(getLocalSID().c_str()));
-  instance.setProperty("InstalledRPM", CmpiData(getInstalledRPMName().c_str()));
+  // The package is asked for once; its install date comes from that answer.
+  const std::string installedPackage = getInstalledRPMName();
+  instance.setProperty("InstalledRPM", CmpiData(installedPackage.c_str()));
 
   bool started = _pidFileValid(host_paths::kSmbdPidFile);
   if (started) {
@@ -132,7 +134,7 @@ CmpiInstance MakeSambaServiceInstance(CmpiObjectPath path) {
   instance.setProperty("Caption", CmpiData(kCaption));
   instance.setProperty("ElementName", CmpiData(kElementName));
 
-  SetInstallDate(instance, getInstalledRPMDate());
+  SetInstallDate(instance, InstallDateOfPackage(installedPackage));
   return instance;
 }
 

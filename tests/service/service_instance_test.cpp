@@ -258,6 +258,8 @@ TEST_F(ServiceInstanceTest, InstallDateThatCannotBeReadLeavesThePropertyUnset) {
   }
 }
 
+// One request asks for the package once: the install date comes from the same
+// answer, so the package queries never run twice.
 TEST_F(ServiceInstanceTest, PackageQueriesTryTheSecondPackageOnlyWhenTheFirstIsMissing) {
   struct Case {
     const char* name;
@@ -275,21 +277,20 @@ TEST_F(ServiceInstanceTest, PackageQueriesTryTheSecondPackageOnlyWhenTheFirstIsM
        true,
        false,
        "samba-3.6.23-1.el6\n",
-       {net, first, first},
+       {net, first},
        {"strptime failed\n"}},  // no install date scripted
       {"second package",
        false,
        true,
        "vostek-ukt-samba-3.6-2\n",
-       {net, first, second, first, second},
+       {net, first, second},
        {"strptime failed\n"}},
       {"neither package",
        false,
        false,
        "",
-       {net, first, second, first, second},
-       {"getInstalledRPMName returning NULL", "getInstalledRPMName returning NULL",
-        "strptime failed\n"}},
+       {net, first, second},
+       {"getInstalledRPMName returning NULL", "strptime failed\n"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
