@@ -39,7 +39,8 @@ int SambaConfFile::ModifySection(const char* sectionName, std::string& key, std:
   trevix_log::Trace("Comimg to SambaConfFile::ModifySection.......... ");
   const size_t index = FindSection(sectionName);
   if (index == sections_.size()) return -1;
-  const Section& section = sections_[index];
+  const bool hasHeader = sections_[index].hasHeader;
+  const LineSpan range = SectionLines(index);
   const std::string newLine = PasteTogetherNewValue(key, value);
 
   // An added line goes before the last line of the range, which is usually
@@ -47,10 +48,10 @@ int SambaConfFile::ModifySection(const char* sectionName, std::string& key, std:
   // gets it right after the header, and an empty range at the end.
   int32_t addBefore = -1;
   if (existence == PropertyAbsent) {
-    if (section.hasHeader && section.startLine == section.endLine) {
-      addBefore = section.startLine + 1;
+    if (hasHeader && range.first == range.last) {
+      addBefore = range.first + 1;
     } else {
-      addBefore = section.endLine < section.startLine ? section.startLine : section.endLine;
+      addBefore = range.last < range.first ? range.first : range.last;
     }
   }
 
@@ -58,7 +59,7 @@ int SambaConfFile::ModifySection(const char* sectionName, std::string& key, std:
   text.reserve(content_.size() + newLine.size() + 1);
   for (int32_t i = 0; i < LineCount(); ++i) {
     if (i == addBefore) AppendFileLine(text, newLine);
-    const bool inRange = section.startLine <= i && i <= section.endLine;
+    const bool inRange = range.first <= i && i <= range.last;
     if (existence == PropertyKeyMatched && inRange && CarriesKey(SplitProperty(std::string(Line(i))), key)) {
       AppendFileLine(text, newLine);
     } else {

@@ -3,7 +3,8 @@
 //
 // One object serves one request: construct, Init, queries, at most one change,
 // destroy. Init reads the whole file into one buffer; lines and section names
-// are views into it, so the object cannot be copied or moved. A change writes
+// are views into it, so the object cannot be copied or moved. A caller that
+// needs one section only can read less (section_lookup.h). A change writes
 // the file on disk only (a new file replaces the old one atomically); the
 // object then no longer matches the file.
 //
@@ -16,6 +17,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "conf/read_whole_file.h"
 
 // One section as handed out to callers: a plain value that owns its text.
 struct SambaSection {
@@ -37,14 +40,18 @@ enum PropertyExistence {
 
 class SambaConfFile {
  public:
+  // Line indexes and line offsets are 32-bit; a file this large or larger
+  // could hold more lines or bytes than they count, and is not read.
+  static constexpr size_t kMaxFileSize = INT32_MAX;
+
   SambaConfFile() = default;
   SambaConfFile(const SambaConfFile&) = delete;
   SambaConfFile& operator=(const SambaConfFile&) = delete;
 
   // Reading (samba_conf_reader.cpp).
 
-  // Reads and parses the file: 0, or -1 when it could not be read (the model
-  // then stays empty).
+  // Reads and parses the file: 0, or -1 when it could not be read or is
+  // kMaxFileSize bytes or larger (the model then stays empty).
   int Init();
   std::vector<SambaSection> GetAllSectionInfo() const;
   // First section whose name equals `name` ignoring case; when none does, an
@@ -83,13 +90,14 @@ class SambaConfFile {
                     PropertyExistence existence);
 
   // Copy-free access for the share access layer; views stay valid while this
-  // object lives.
+  // object lives. Init finds the sections only; the lines of the file are
+  // indexed the first time a line, the line count or a section's line
+  // numbers are needed, so one object must not be used from two threads at
+  // once.
 
-  int32_t LineCount() const { return static_cast<int32_t>(lineStarts_.size()) - 1; }
+  int32_t LineCount() const;
   // Line `index` as read, without its line feed.
-  std::string_view Line(int32_t index) const {
-    return std::string_view(content_).substr(lineStarts_[index], lineStarts_[index + 1] - 1 - lineStarts_[index]);
-  }
+  std::string_view Line(int32_t index) const;
   size_t SectionCount() const { return sections_.size(); }
   std::string_view SectionName(size_t index) const { return sections_[index].name; }
   // The property lines of section `index`, as GetSectionByName hands them out.
@@ -102,30 +110,34 @@ class SambaConfFile {
   std::vector<size_t> FirstSectionsWithSameName() const;
 
  private:
-  // A section is its range of lines; its property lines are found again by
-  // classifying the lines of the range, so Init stores nothing per line but
-  // where the line starts.
+  // A section is its range of whole lines, held as byte offsets into
+  // content_; its property lines are found again by classifying the lines of
+  // the range, and its line numbers by indexing the lines (SectionLines).
   struct Section {
-    int32_t startLine = 0;
-    int32_t endLine = 0;
+    size_t begin = 0;  // where its header line starts (0 for the nameless section)
+    size_t end = 0;    // where the next header line starts, or the end of the file
     std::string_view name;
     bool hasHeader = false;  // false only for a file without any header
   };
 
-  enum class LineKind { Blank, Comment, Header, Property };
+  // The first and the last line of a section's range, as SambaSection counts
+  // them; last is first - 1 for the range of an empty file.
+  struct LineSpan {
+    int32_t first = 0;
+    int32_t last = 0;
+  };
 
-  // Reading rule: what a line is, judged by its trimmed form; for a header,
-  // that trimmed form is handed back through `trimmed`.
-  static LineKind ClassifyLine(std::string_view line, std::string_view* trimmed);
   // Writing rule: every line that a rewrite writes ends with one line feed.
   static void AppendFileLine(std::string& text, std::string_view line);
 
   SambaSection MakeSection(size_t index) const;
-
-  std::string content_;  // the file as read
+  LineSpan SectionLines(size_t index) const;
   // Offset in content_ of every line, and one more entry where a line after
   // the last one would start; a line ends one byte (its line feed) before the
-  // next one starts. Always holds that last entry, so LineCount() is 0 at first.
-  std::vector<size_t> lineStarts_ = {0};
+  // next one starts. Built on first use.
+  const std::vector<uint32_t>& LineStarts() const;
+
+  FileBytes content_;  // the file as read
   std::vector<Section> sections_;
+  mutable std::vector<uint32_t> lineStarts_;  // empty until LineStarts() builds it
 };

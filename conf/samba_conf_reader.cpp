@@ -1,24 +1,38 @@
 // Reading rules of smb.conf and the lookups on the model.
-#include <cstring>
-#include <limits>
+#include <algorithm>
 #include <unordered_map>
 
 #include "conf/conf_text.h"
 #include "conf/host_paths.h"
 #include "conf/read_whole_file.h"
 #include "conf/samba_conf_file.h"
+#include "conf/smb_conf_line.h"
 #include "conf/trevix_log.h"
 
 namespace {
 
-// Line indexes are 32-bit signed; a file this large could hold more lines.
-constexpr size_t kMaxFileSize = std::numeric_limits<int32_t>::max();
+// Where the line holding `offset` starts and ends (at its line feed, or at
+// the end of the text for a last line without one).
+size_t StartOfLine(std::string_view text, size_t offset) {
+  const size_t feed = text.rfind('\n', offset);
+  return feed == std::string_view::npos ? 0 : feed + 1;
+}
 
-// The section name is the trimmed header without its first and its last
-// character, whatever that last character is: "[data] x" names "data] ".
-std::string_view HeaderNameCutAtLastChar(std::string_view trimmedHeader) {
-  if (trimmedHeader.size() < 2) return {};
-  return trimmedHeader.substr(1, trimmedHeader.size() - 2);
+size_t EndOfLine(std::string_view text, size_t offset) {
+  const size_t feed = text.find('\n', offset);
+  return feed == std::string_view::npos ? text.size() : feed;
+}
+
+// Calls visit(start, line) for every line that starts in [begin, end), where
+// begin is the start of a line and end the start of a line or the end of the
+// text. A last line without a line feed is a line too.
+template <typename Visit>
+void ForEachLine(std::string_view text, size_t begin, size_t end, Visit visit) {
+  for (size_t start = begin; start < end;) {
+    const size_t lineEnd = EndOfLine(text, start);
+    visit(start, text.substr(start, lineEnd - start));
+    start = lineEnd + 1;
+  }
 }
 
 struct CaseBlindHash {
@@ -40,29 +54,11 @@ struct CaseBlindEqual {
 
 void SambaSection::AddProperty(std::string line) { properties.push_back(std::move(line)); }
 
-// A line is judged by the first byte of its trimmed form (which stops at a
-// NUL), so a property line is classified without looking at its end:
-//   nothing left   a blank line
-//   "#"            a comment; only "#" marks one
-//   "["            a section header
-//   anything else  a property line
-SambaConfFile::LineKind SambaConfFile::ClassifyLine(std::string_view line, std::string_view* trimmed) {
-  size_t first = 0;
-  while (first < line.size() && IsBlankByte(line[first])) ++first;
-  if (first == line.size() || line[first] == '\0') return LineKind::Blank;
-  if (line[first] == '#') return LineKind::Comment;
-  if (line[first] == '[') {
-    if (trimmed != nullptr) *trimmed = TrimmedView(line.substr(first));
-    return LineKind::Header;
-  }
-  return LineKind::Property;  // ";" lines, lines without "=" and lines ending in "\" too
-}
-
 int SambaConfFile::Init() {
   trevix_log::Open();
   trevix_log::Trace("comimg to SambaConfFile::Init ..............");
-  lineStarts_.assign(1, 0);
   sections_.clear();
+  lineStarts_.clear();
   // A file that cannot be read whole leaves the model empty: a rewrite from a
   // part of the file would lose the rest.
   if (!ReadWholeFile(host_paths::kSmbConf, content_) || content_.size() >= kMaxFileSize) {
@@ -72,43 +68,64 @@ int SambaConfFile::Init() {
   }
   trevix_log::OpenWithDefaultMask();
 
-  // One pass over the lines. A line ends at a line feed, which is not part
-  // of it; a last line without one is a line too. Property lines before the
-  // first header belong to no section; a file without any header is one
-  // section without a name.
-  lineStarts_.clear();
-  lineStarts_.reserve(content_.size() / 16 + 2);
-  Section current;
-  int32_t headersSeen = 0;
-  size_t start = 0;
-  while (start < content_.size()) {
-    const void* feed = std::memchr(content_.data() + start, '\n', content_.size() - start);
-    const size_t end = feed != nullptr ? static_cast<size_t>(static_cast<const char*>(feed) - content_.data())
-                                       : content_.size();
-    const int32_t i = static_cast<int32_t>(lineStarts_.size());
-    lineStarts_.push_back(start);
-
-    std::string_view trimmed;
-    if (ClassifyLine(std::string_view(content_).substr(start, end - start), &trimmed) == LineKind::Header) {
-      if (headersSeen > 0) {
-        current.endLine = i - 1;
-        sections_.push_back(current);
-      }
-      current = Section{i, 0, HeaderNameCutAtLastChar(trimmed), true};
-      ++headersSeen;
+  // Only the headers make sections, and a header line holds a "[": Init
+  // jumps from one "[" to the next and judges the whole line around it by the
+  // reading rules (smb_conf_line.h), then goes on at the next line. Other
+  // lines are looked at only when a section's properties or lines are asked
+  // for. Property lines before the first header belong to no section; a file
+  // without any header is one section without a name.
+  const std::string_view text = content_.view();
+  sections_.reserve(text.size() / 128 + 1);  // a guess; too small costs a regrowth
+  for (size_t bracket = text.find('['); bracket != std::string_view::npos;) {
+    const size_t lineStart = StartOfLine(text, bracket);
+    const size_t lineEnd = EndOfLine(text, bracket);
+    std::string_view trimmedHeader;
+    if (ClassifyLine(text.substr(lineStart, lineEnd - lineStart), &trimmedHeader) == LineKind::Header) {
+      if (!sections_.empty()) sections_.back().end = lineStart;
+      sections_.push_back(Section{lineStart, text.size(), HeaderNameCutAtLastChar(trimmedHeader), true});
     }
-    start = end + 1;
+    bracket = text.find('[', lineEnd);
   }
-  lineStarts_.push_back(start);  // where a further line would start
-  current.endLine = LineCount() - 1;
-  sections_.push_back(current);
+  if (sections_.empty()) sections_.push_back(Section{0, text.size(), {}, false});
   return 0;
+}
+
+const std::vector<uint32_t>& SambaConfFile::LineStarts() const {
+  if (lineStarts_.empty()) {
+    const std::string_view text = content_.view();
+    lineStarts_.reserve(text.size() / 16 + 2);  // a guess; too small costs a regrowth
+    ForEachLine(text, 0, text.size(),
+                [this](size_t start, std::string_view) { lineStarts_.push_back(static_cast<uint32_t>(start)); });
+    // Where a line after the last one would start: past the last line feed,
+    // or one past the end when the last line has none.
+    const bool lastLineUnterminated = !text.empty() && text.back() != '\n';
+    lineStarts_.push_back(static_cast<uint32_t>(text.size() + (lastLineUnterminated ? 1 : 0)));
+  }
+  return lineStarts_;
+}
+
+int32_t SambaConfFile::LineCount() const { return static_cast<int32_t>(LineStarts().size()) - 1; }
+
+std::string_view SambaConfFile::Line(int32_t index) const {
+  const std::vector<uint32_t>& starts = LineStarts();
+  return content_.view().substr(starts[index], starts[index + 1] - 1 - starts[index]);
+}
+
+SambaConfFile::LineSpan SambaConfFile::SectionLines(size_t index) const {
+  // The index of the line that starts at an offset, or of the entry after the
+  // last line for the end of the file.
+  const std::vector<uint32_t>& starts = LineStarts();
+  const auto lineAt = [&starts](size_t offset) {
+    return static_cast<int32_t>(std::lower_bound(starts.begin(), starts.end(), offset) - starts.begin());
+  };
+  return LineSpan{lineAt(sections_[index].begin), lineAt(sections_[index].end) - 1};
 }
 
 SambaSection SambaConfFile::MakeSection(size_t index) const {
   SambaSection copy;
-  copy.startLine = sections_[index].startLine;
-  copy.endLine = sections_[index].endLine;
+  const LineSpan lines = SectionLines(index);
+  copy.startLine = lines.first;
+  copy.endLine = lines.last;
   copy.sectionName = std::string(sections_[index].name);
   copy.properties = SectionProperties(index);
   return copy;
@@ -116,11 +133,12 @@ SambaSection SambaConfFile::MakeSection(size_t index) const {
 
 std::vector<std::string> SambaConfFile::SectionProperties(size_t index) const {
   const Section& section = sections_[index];
+  const std::string_view text = content_.view();
+  const size_t afterHeader = section.hasHeader ? EndOfLine(text, section.begin) + 1 : section.begin;
   std::vector<std::string> properties;
-  for (int32_t i = section.hasHeader ? section.startLine + 1 : section.startLine; i <= section.endLine; ++i) {
-    const std::string_view line = Line(i);
+  ForEachLine(text, afterHeader, section.end, [&properties](size_t, std::string_view line) {
     if (ClassifyLine(line, nullptr) == LineKind::Property) properties.emplace_back(line);
-  }
+  });
   return properties;
 }
 

@@ -9,6 +9,7 @@
 #include "conf/host_paths.h"
 #include "conf/read_whole_file.h"
 #include "conf/samba_conf_file.h"
+#include "conf/smb_conf_line.h"
 #include "conf/trevix_log.h"
 
 namespace {
@@ -60,8 +61,9 @@ int SambaConfFile::MakeBackupCopy() {
 int SambaConfFile::WriteNewSection(const char* name, const char* path, const char* comment) {
   trevix_log::Trace("Comimg to SambaConfFile::WriteNewSection.......... ");
   // The file as it is now, byte for byte; a missing file is not created.
-  std::string text;
-  if (!ReadWholeFile(host_paths::kSmbConf, text)) return -1;
+  FileBytes current;
+  if (!ReadWholeFile(host_paths::kSmbConf, current)) return -1;
+  std::string text(current.view());
   // The leading line feed ends a last line that had none, or else leaves an
   // empty line between the old end and the new header.
   text += "\n[";
@@ -76,14 +78,14 @@ int SambaConfFile::RemoveSection(const char* name) {
   trevix_log::Trace("Comimg to SambaConfFile::RemoveSection.......... ");
   const size_t index = FindSection(name);
   if (index == sections_.size()) return -1;
-  const Section& section = sections_[index];
+  const LineSpan range = SectionLines(index);
 
   // The header, property lines and blank lines of the range go; its comment
   // lines stay where they are.
   std::string text;
   text.reserve(content_.size() + 1);
   for (int32_t i = 0; i < LineCount(); ++i) {
-    const bool inRange = section.startLine <= i && i <= section.endLine;
+    const bool inRange = range.first <= i && i <= range.last;
     if (inRange && ClassifyLine(Line(i), nullptr) != LineKind::Comment) continue;
     AppendFileLine(text, Line(i));
   }

@@ -7,6 +7,7 @@
 
 #include "conf/conf_text.h"
 #include "conf/samba_conf_file.h"
+#include "conf/section_lookup.h"
 #include "conf/trevix_log.h"
 #include "shares/share_access.h"
 
@@ -54,12 +55,12 @@ int CLIGetSambaShares(ShareNameCallback callback, void* userData) {
 
 int CLIGetSambaShareInfo(ShareInfoCallback callback, const char* shareName, void* userData) {
   trevix_log::Trace("coming to CLIGetSambaShareInfo ..............");
-  SambaConfFile file;
-  file.Init();
-  SambaSection section = file.GetSectionByName(shareName);
+  // Only as much of the file as the section needs: the service asks for the
+  // global section, at the top of the file, on every request.
+  std::vector<std::string> properties = ReadFirstSectionProperties(shareName);
   trevix_log::Trace("printing sectionInformation");
-  for (const std::string& line : section.properties) trevix_log::Trace("%s", line.c_str());
-  callback(shareName, std::move(section.properties), userData);
+  for (const std::string& line : properties) trevix_log::Trace("%s", line.c_str());
+  callback(shareName, std::move(properties), userData);
   return 0;
 }
 
@@ -86,10 +87,8 @@ int CLIIsValidSambaShare(const char* shareName) {
 
 int CLISambaSharePathName(const char* shareName, char** pathName) {
   trevix_log::Trace("comimg to CLISambaSharePathName ..............");
-  SambaConfFile file;
-  file.Init();
-  const SambaSection section = file.GetSectionByName(shareName);
-  const std::string* pathLine = FirstLineMentioningPath(section.properties);
+  const std::vector<std::string> properties = ReadFirstSectionProperties(shareName);
+  const std::string* pathLine = FirstLineMentioningPath(properties);
   if (pathLine == nullptr || pathName == nullptr) return -1;
   char* copy = MallocCopy(ValueAfterFirstEquals(*pathLine));
   if (copy == nullptr) return -1;

@@ -107,6 +107,23 @@ TEST(SmbConfReadingTest, FilesReadIntoLinesAndSections) {
   }
 }
 
+// Only a line whose first byte after blanks is "[" is a header; a "[" further
+// on, after "#" or after a NUL byte starts no section. The sections are asked
+// for before any line, the lines afterwards.
+TEST(SmbConfReadingTest, BracketsThatDoNotStartALineMakeNoSection) {
+  SimulatedHost host;
+  const std::string nulLine = std::string(1, '\0') + "[after nul]";
+  SimulatedHost::WriteFile("/etc/samba/smb.conf", "comment = [not a header]\n# [commented]\n; [semicolon]\n" +
+                                                      nulLine + "\n\t [a] [b]\n\tpath = /srv/[x]\nx[\n[");
+  SambaConfFile file;
+  ASSERT_EQ(file.Init(), 0);
+  EXPECT_EQ(Describe(file.GetAllSectionInfo()),
+            (std::vector<ExpectedSection>{{"a] [b", 4, 6, {"\tpath = /srv/[x]", "x["}}, {"", 7, 7, {}}}));
+  ASSERT_EQ(file.LineCount(), 8);
+  EXPECT_EQ(file.Line(3), nulLine);
+  EXPECT_EQ(file.Line(7), "[");
+}
+
 TEST(SmbConfReadingTest, NameLookupIgnoresCaseButExistenceCountsIt) {
   SimulatedHost host;
   SimulatedHost::WriteFile("/etc/samba/smb.conf",
