@@ -17,7 +17,35 @@ namespace {
 // split a line of the file in two.
 bool HoldsLineBreak(const char* text) { return std::strpbrk(text, "\r\n") != nullptr; }
 
+// Samba joins a line whose last non-blank character is a backslash with the
+// next one, so a value written at the end of a line must not end that way.
+bool EndsWithContinuation(const char* text) {
+  size_t end = std::strlen(text);
+  while (end > 0 && IsBlankByte(text[end - 1])) --end;
+  return end > 0 && text[end - 1] == '\\';
+}
+
+// Text that ends a written line (path, comment, value).
+bool IsSafeLineEnd(const char* text) { return !HoldsLineBreak(text) && !EndsWithContinuation(text); }
+
+// A key must read back as the same key: not empty, no "=", and not starting
+// like a header or a comment.
+bool IsSafeKey(const char* key) {
+  std::string trimmed = key;
+  trim(trimmed);
+  return !trimmed.empty() && !HoldsLineBreak(key) && trimmed.find('=') == std::string::npos &&
+         trimmed[0] != '[' && trimmed[0] != '#';
+}
+
 bool IsUsableShareName(const char* name) { return name[0] != '\0' && !HoldsLineBreak(name); }
+
+// lstat of "dir/link/" follows the link; without the trailing slashes it
+// examines the link itself.
+std::string WithoutTrailingSlashes(const char* path) {
+  std::string text = path;
+  while (text.size() > 1 && text.back() == '/') text.pop_back();
+  return text;
+}
 
 // "false" in any letter case becomes "No", exactly "true" becomes "Yes"; any
 // other value ("TRUE", "True") is written as it is.
@@ -31,14 +59,14 @@ std::string MapBooleanWord(const std::string& value) {
 
 int CLICreateSambaShare(const char* shareName, const char* path, const char* comment) {
   trevix_log::Trace("coming to CLICreateSambaShare ..............");
-  if (!IsUsableShareName(shareName) || HoldsLineBreak(path) || HoldsLineBreak(comment)) return -5;
+  if (!IsUsableShareName(shareName) || !IsSafeLineEnd(path) || !IsSafeLineEnd(comment)) return -5;
 
   SmbConfChangeLock lock;
   SambaConfFile file;
   file.Init();
   if (file.SectionExists(shareName)) return -1;
   struct stat status {};
-  if (::lstat(path, &status) != 0) return -2;
+  if (::lstat(WithoutTrailingSlashes(path).c_str(), &status) != 0) return -2;
   if (S_ISLNK(status.st_mode)) return -3;
   if (!lock.Held()) return -4;
 
@@ -48,7 +76,7 @@ int CLICreateSambaShare(const char* shareName, const char* path, const char* com
 
 int CLIModifyKeyValuePair(const char* shareName, const char* key, const char* value) {
   trevix_log::Trace("comimg to CLIModifyKeyValuePair ..............");
-  if (!IsUsableShareName(shareName) || HoldsLineBreak(key) || HoldsLineBreak(value)) return -5;
+  if (!IsUsableShareName(shareName) || !IsSafeKey(key) || !IsSafeLineEnd(value)) return -5;
 
   SmbConfChangeLock lock;
   SambaConfFile file;

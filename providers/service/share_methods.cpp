@@ -50,8 +50,8 @@ bool TakeValue(const std::string& token, const char* key, std::string& value) {
 }
 
 // Why the engine would refuse this text, or nullptr when it is acceptable:
-// an empty share name, or a line break in any value (it would break the
-// line structure of smb.conf).
+// an empty share name, a line break in any value, or a value ending in a
+// backslash (Samba would join the next line of smb.conf to it).
 const char* RefusedTextReason(const std::string& shareName,
                               std::initializer_list<const std::string*> values) {
   if (shareName.empty()) return "The goal names no share (Samba:<name>)";
@@ -61,6 +61,10 @@ const char* RefusedTextReason(const std::string& shareName,
   for (const std::string* value : values) {
     if (value->find_first_of("\r\n") != std::string::npos) {
       return "Share parameters must not contain a line break";
+    }
+    const size_t last = value->find_last_not_of(" \t");
+    if (last != std::string::npos && (*value)[last] == '\\') {
+      return "Share parameters must not end with a backslash";
     }
   }
   return nullptr;
@@ -78,7 +82,8 @@ bool SectionFoundForEdit(const std::string& shareName) {
 void EditProperty(const std::string& shareName, const char* key, const std::string& value) {
   int result = CLIModifyKeyValuePair(shareName.c_str(), key, value.c_str());
   if (result == -5)
-    Fail(CMPI_RC_ERR_INVALID_PARAMETER, "Share parameters must not contain a line break");
+    Fail(CMPI_RC_ERR_INVALID_PARAMETER,
+         "Share parameters must not contain a line break or end with a backslash");
   if (result != 0) {
     std::string message =
         std::string("Failed to write the Samba configuration while setting ") + key;
@@ -155,7 +160,8 @@ int CreateExportedShare(const CmpiArgs& in) {
       trevix_log::Error("%s", "Error encountered trying to create exported share, refused text");
       const char* reason = RefusedTextReason(shareName, {&path, &comment});
       Fail(CMPI_RC_ERR_INVALID_PARAMETER,
-           reason != nullptr ? reason : "Share parameters must not contain a line break");
+           reason != nullptr ? reason
+                             : "Share parameters must not contain a line break or end with a backslash");
     }
     default:
       trevix_log::Error("%s", "Error encountered trying to create exported share");

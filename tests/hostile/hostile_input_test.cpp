@@ -42,11 +42,11 @@ constexpr const char* kHighBytesDir = "/run/hostile/d\xc3\xa9j\xe0-vu\xff";
 constexpr const char* kCanary = "/run/hostile/pwned";
 // A directory whose name is a shell injection (a name holds no "/", so the
 // commands in it make the canary in the working directory, /run/hostile).
-const std::string kShellDir = "/run/hostile/x;touch pwned;`touch pwned`$(touch pwned)|touch pwned&<>'\"*?\\";
+const std::string kShellDir = "/run/hostile/x;touch pwned;`touch pwned`$(touch pwned)|touch pwned&<>'\"\\*?";
 // No ";" here: the goal string splits its tokens there.
 const std::string kInjection =
     "$(touch /run/hostile/pwned)`touch /run/hostile/pwned`|touch /run/hostile/pwned&&touch "
-    "/run/hostile/pwned<>'\\";
+    "/run/hostile/pwned<>\\'";
 
 const std::string kInitialConf =
     "# hostile input\n"
@@ -210,6 +210,8 @@ std::vector<HostileCase> Cases() {
                Goal("Samba:" + kInjection + "\"", kDir), Appended(kInjection, kDir, "")),
       Accepted("create: shell metacharacters in the comment", create,
                Goal("Samba:sh\";Comment=" + kInjection, kDir), Appended("sh", kDir, kInjection)),
+      Refused("create: a comment ending in a backslash (Samba would join the next line)", create,
+              Goal("Samba:bs\";Comment=x\\", kDir), invalid),
       Accepted("create: shell metacharacters in the path", create, Goal("Samba:sh\"", kShellDir),
                Appended("sh", kShellDir, "")),
       Accepted("modify: shell metacharacters in path and comment", modify,

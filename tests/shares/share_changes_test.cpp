@@ -122,6 +122,12 @@ TEST(ShareChangesTest, CreateSambaShare) {
        [] { return CLICreateSambaShare("n", "/etc/shared-dir", "x\npath = /"); }, -5, kBase, false},
       {"an empty name", kBase, [] { return CLICreateSambaShare("", "/etc/shared-dir", "x"); }, -5, kBase,
        false},
+      {"a comment ending in a backslash would swallow the next line", kBase,
+       [] { return CLICreateSambaShare("n", "/etc/shared-dir", "x\\ "); }, -5, kBase, false},
+      {"a path ending in a backslash", kBase, [] { return CLICreateSambaShare("n", "/etc/shared-dir\\", "x"); },
+       -5, kBase, false},
+      {"a symbolic link followed by a slash is still a link", kBase,
+       [] { return CLICreateSambaShare("n", "/etc/shared-link//", "x"); }, -3, kBase, false},
   });
 }
 
@@ -157,6 +163,21 @@ TEST(ShareChangesTest, ModifyKeyValuePair) {
       {"a carriage return in the key", kBase,
        [] { return CLIModifyKeyValuePair("Data", "comment\r", "a"); }, -5, kBase, false},
       {"an empty name", kBase, [] { return CLIModifyKeyValuePair("", "comment", "a"); }, -5, kBase, false},
+      {"a value ending in a backslash", kBase, [] { return CLIModifyKeyValuePair("Data", "comment", "a\\"); },
+       -5, kBase, false},
+  });
+}
+
+// A key must read back as the key that was written.
+TEST(ShareChangesTest, KeysThatWouldReadBackAsSomethingElseAreRefused) {
+  RunChangeCases({
+      {"an empty key", kBase, [] { return CLIModifyKeyValuePair("Data", "  ", "a"); }, -5, kBase, false},
+      {"a key holding =", kBase, [] { return CLIModifyKeyValuePair("Data", "path = /x", "a"); }, -5, kBase,
+       false},
+      {"a key that reads as a header", kBase, [] { return CLIModifyKeyValuePair("Data", "[global]", "a"); }, -5,
+       kBase, false},
+      {"a key that reads as a comment", kBase, [] { return CLIModifyKeyValuePair("Data", "# x", "a"); }, -5,
+       kBase, false},
   });
 }
 

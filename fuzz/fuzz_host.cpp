@@ -1,0 +1,273 @@
+#include "fuzz_host.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "conf/conf_text.h"
+#include "conf/samba_conf_file.h"
+#include "shares/share_access.h"
+#include "simulated_host.h"
+
+namespace fuzz_host {
+namespace {
+
+constexpr const char* kSmbConf = "/etc/samba/smb.conf";
+
+// Sections and lines looked at one by one per input; the rest is compared
+// in bulk only, so that a large input does not make every execution slow.
+constexpr size_t kSectionsAskedByName = 16;
+constexpr size_t kLinesSplit = 256;
+
+
+std::string Printable(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    const unsigned char byte = static_cast<unsigned char>(c);
+    if (byte >= 32 && byte < 127 && c != '\\') {
+      out.push_back(c);
+    } else {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
+      out += escaped;
+    }
+  }
+  return out;
+}
+
+void Expect(bool condition, const char* what, std::string_view detail = {}) {
+  if (!condition) Fail("%s [%s]", what, Printable(detail).c_str());
+}
+
+void ExpectSameSection(const SambaSection& engine, const reference_conf::Section& reference) {
+  Expect(engine.startLine == reference.startLine, "section start line", reference.name);
+  Expect(engine.endLine == reference.endLine, "section end line", reference.name);
+  Expect(engine.sectionName == reference.name, "section name", reference.name);
+  Expect(engine.properties == reference.properties, "section properties", reference.name);
+}
+
+// The same name with the letter case of every ASCII letter turned around.
+std::string FlipCase(const std::string& name) {
+  std::string flipped = name;
+  for (char& c : flipped) {
+    if (c >= 'a' && c <= 'z') {
+      c = static_cast<char>(c - 'a' + 'A');
+    } else if (c >= 'A' && c <= 'Z') {
+      c = static_cast<char>(c - 'A' + 'a');
+    }
+  }
+  return flipped;
+}
+
+void CheckModel(const SambaConfFile& file, const reference_conf::Conf& reference) {
+  Expect(file.LineCount() == static_cast<int32_t>(reference.lines.size()), "line count");
+  for (int32_t i = 0; i < file.LineCount(); ++i) {
+    Expect(file.Line(i) == reference.lines[i], "line as read", reference.lines[i]);
+  }
+
+  const std::vector<SambaSection> sections = file.GetAllSectionInfo();
+  Expect(sections.size() == reference.sections.size(), "section count");
+  Expect(file.SectionCount() == sections.size(), "SectionCount");
+  const std::vector<size_t> firstWithSameName = file.FirstSectionsWithSameName();
+  for (size_t i = 0; i < sections.size(); ++i) {
+    const reference_conf::Section& expected = reference.sections[i];
+    ExpectSameSection(sections[i], expected);
+    Expect(file.SectionName(i) == expected.name, "SectionName", expected.name);
+    Expect(file.SectionProperties(i) == expected.properties, "SectionProperties", expected.name);
+    Expect(
+        static_cast<int>(firstWithSameName[i]) == reference_conf::FindIgnoringCase(reference, expected.name),
+        "FirstSectionsWithSameName", expected.name);
+  }
+
+  for (size_t i = 0; i < sections.size() && i < kSectionsAskedByName; ++i) {
+    for (const std::string& name : {reference.sections[i].name, FlipCase(reference.sections[i].name)}) {
+      const int found = reference_conf::FindIgnoringCase(reference, name);
+      const SambaSection byName = file.GetSectionByName(name.c_str());
+      if (found < 0) {
+        Expect(byName.sectionName.empty() && byName.properties.empty() && byName.startLine == 0 &&
+                   byName.endLine == 0,
+               "GetSectionByName of a missing name", name);
+      } else {
+        ExpectSameSection(byName, reference.sections[found]);
+      }
+      Expect(file.FindSection(name) == (found < 0 ? file.SectionCount() : static_cast<size_t>(found)),
+             "FindSection", name);
+      Expect(file.SectionExists(name.c_str()) == (reference_conf::ExistsExactly(reference, name) ? 1 : 0),
+             "SectionExists", name);
+    }
+  }
+
+  for (size_t i = 0; i < reference.lines.size() && i < kLinesSplit; ++i) {
+    const std::string& line = reference.lines[i];
+    const std::vector<std::string> parts = SplitProperty(line);
+    const auto expected = reference_conf::Split(line);
+    Expect(expected ? parts == std::vector<std::string>{expected->first, expected->second} : parts.empty(),
+           "SplitProperty", line);
+    std::string trimmed = line;
+    const std::string returned = trim(trimmed);
+    Expect(returned == reference_conf::Trim(line) && trimmed == returned, "trim", line);
+  }
+}
+
+struct ShareLines {
+  std::string name;
+  std::vector<std::string> lines;
+};
+
+int CollectName(const char* name, void* names) {
+  static_cast<std::vector<std::string>*>(names)->push_back(name);
+  return 0;
+}
+
+int CollectLines(const char* name, std::vector<std::string> lines, void* shares) {
+  static_cast<std::vector<ShareLines>*>(shares)->push_back({name, std::move(lines)});
+  return 0;
+}
+
+// The path value as the share layer finds it: the first property line that
+// mentions "path" anywhere, cut after its first "=".
+std::optional<std::string> ReferencePath(const reference_conf::Section& section) {
+  for (const std::string& line : section.properties) {
+    if (line.find("path") == std::string::npos) continue;
+    const size_t equals = line.find('=');
+    return reference_conf::Trim(equals == std::string::npos ? line : line.substr(equals + 1));
+  }
+  return std::nullopt;
+}
+
+void CheckShareLayer(const reference_conf::Conf& reference) {
+  std::vector<std::string> expectedNames;
+  std::vector<ShareLines> expectedShares;
+  for (const reference_conf::Section& section : reference.sections) {
+    if (section.name == "global") continue;
+    expectedNames.push_back(section.name);
+    const int first = reference_conf::FindIgnoringCase(reference, section.name);
+    expectedShares.push_back({section.name, reference.sections[first].properties});
+  }
+
+  std::vector<std::string> names;
+  Expect(CLIGetSambaShares(CollectName, &names) == 0, "CLIGetSambaShares result");
+  Expect(names == expectedNames, "CLIGetSambaShares names");
+
+  std::vector<ShareLines> shares;
+  Expect(CLIGetSambaSharesWithInfo(CollectLines, &shares) == 0, "CLIGetSambaSharesWithInfo result");
+  Expect(shares.size() == expectedShares.size(), "CLIGetSambaSharesWithInfo count");
+  for (size_t i = 0; i < shares.size(); ++i) {
+    Expect(shares[i].name == expectedShares[i].name && shares[i].lines == expectedShares[i].lines,
+           "CLIGetSambaSharesWithInfo share", expectedShares[i].name);
+  }
+
+  for (size_t i = 0; i < expectedShares.size() && i < kSectionsAskedByName; ++i) {
+    const std::string& name = expectedShares[i].name;
+    std::vector<ShareLines> one;
+    Expect(CLIGetSambaShareInfo(CollectLines, name.c_str(), &one) == 0, "CLIGetSambaShareInfo result");
+    Expect(one.size() == 1 && one[0].name == name && one[0].lines == expectedShares[i].lines,
+           "CLIGetSambaShareInfo", name);
+    Expect(CLIIsValidSambaShare(name.c_str()) == 0, "CLIIsValidSambaShare", name);
+
+    char* path = nullptr;
+    const int result = CLISambaSharePathName(name.c_str(), &path);
+    const std::optional<std::string> expectedPath =
+        ReferencePath(reference.sections[reference_conf::FindIgnoringCase(reference, name)]);
+    if (expectedPath) {
+      Expect(result == 0 && path != nullptr && *expectedPath == path, "CLISambaSharePathName", name);
+    } else {
+      Expect(result == -1 && path == nullptr, "CLISambaSharePathName without a path line", name);
+    }
+    ::free(path);
+  }
+}
+
+}  // namespace
+
+void Enter() {
+  simhost::SimulatedHost::EnterPrivateNamespace();
+  // The simulation keeps its state on the namespace's own tmpfs at /dev/shm:
+  // fsync costs nothing there, and nothing is left on the machine, not even
+  // when a finding aborts the run.
+  std::string state = "/dev/shm/conf-fuzz-XXXXXX";
+  if (::mkdtemp(state.data()) == nullptr) {
+    Fail("cannot make the state directory %s: %s", state.c_str(), std::strerror(errno));
+  }
+  // Lives until exit, when its destructor unmounts the overlays.
+  static simhost::SimulatedHost host(state);
+
+  // Laid afresh: a process that libFuzzer starts for -fork or -merge runs
+  // inside the simulation of the process that started it, and finds them.
+  std::filesystem::remove_all(kPathDirectory);
+  simhost::SimulatedHost::WriteFile(std::string(kRegularFile), "not a directory\n");
+  if (::mkdir(kDirectory, 0755) != 0 || ::symlink(kDirectory, kSymlink) != 0 ||
+      ::symlink("/run/share-paths/nowhere", kDanglingSymlink) != 0) {
+    Fail("cannot lay the share paths: %s", std::strerror(errno));
+  }
+}
+
+void SetSmbConf(const std::optional<std::string>& content) {
+  if (!content) {
+    ::unlink(kSmbConf);
+    return;
+  }
+  const int fd = ::open(kSmbConf, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) Fail("cannot write smb.conf: %s", std::strerror(errno));
+  size_t done = 0;
+  while (done < content->size()) {
+    const ssize_t written = ::write(fd, content->data() + done, content->size() - done);
+    if (written <= 0) Fail("cannot write smb.conf: %s", std::strerror(errno));
+    done += static_cast<size_t>(written);
+  }
+  ::close(fd);
+}
+
+std::optional<std::string> SmbConf() {
+  if (!simhost::SimulatedHost::Exists(kSmbConf)) return std::nullopt;
+  return simhost::SimulatedHost::ReadFile(kSmbConf);
+}
+
+void Fail(const char* format, ...) {
+  std::fprintf(stderr, "==fuzz== broken promise: ");
+  va_list args;
+  va_start(args, format);
+  std::vfprintf(stderr, format, args);
+  va_end(args);
+  std::fprintf(stderr, "\n");
+  std::abort();
+}
+
+void CheckEngineReads(const reference_conf::Conf& reference) {
+  SambaConfFile file;
+  Expect(file.Init() == 0, "Init of an existing file");
+  CheckModel(file, reference);
+  CheckShareLayer(reference);
+}
+
+void CheckNoTemporaryFiles() {
+  DIR* dir = ::opendir("/etc/samba");
+  if (dir == nullptr) Fail("cannot list /etc/samba");
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name.rfind(".smb.conf.", 0) == 0 && name != ".smb.conf.lock") {
+      ::closedir(dir);
+      Fail("a temporary file was left behind: %s", name.c_str());
+    }
+  }
+  ::closedir(dir);
+}
+
+void DropRecordsNowAndThen() {
+  static unsigned calls = 0;
+  if (++calls % 512 != 0) return;
+  simhost::SimulatedHost::ClearLog();
+  simhost::SimulatedHost::ClearCommands();
+}
+
+}  // namespace fuzz_host
