@@ -191,11 +191,14 @@ $diffs"
 # authentication); the reset before the next test puts the default back.
 restart_sfcb() {         # [CFG]
   local cfg=${1:-$SFCB_AUTH_CFG}
+  # sfcb-start's own shell lines are no command of the providers.
+  cp "$COMMAND_LOG" "$E2E_SCRATCH/commands-before-restart"
   sfcb-stop >/dev/null || fail "sfcb-stop failed"
   if ! SFCB_USERS_FILE="$E2E_SCRATCH/users" sfcb-start "$cfg" >"$E2E_SCRATCH/sfcb-start.log" 2>&1; then
     cat "$E2E_SCRATCH/sfcb-start.log"
     fail "sfcb-start $cfg failed"
   fi
+  cp "$E2E_SCRATCH/commands-before-restart" "$COMMAND_LOG"
   echo "$cfg" >"$E2E_SCRATCH/sfcb.cfg-in-use"
 }
 sfcb_log() { tail -n "${1:-40}" /opt/sfcb/var/log/sfcbd.log; }
