@@ -227,16 +227,24 @@ reset_host() {
   fi
 }
 
+# ---------------------------------------------------------------- the README
+# The commands of the README's code block that follows the line
+# "<!-- e2e: NAME -->"; nothing (and status 1) when there is none.
+readme_block() {         # NAME
+  awk -v marker="<!-- e2e: $1 -->" '
+    $0 == marker { marked = 1; next }
+    marked && /^```/ { if (inside) exit; inside = 1; next }
+    inside { print; found = 1 }
+    END { exit !found }' "$E2E_SOURCE_DIR/README.md"
+}
+
 # ---------------------------------------------------------------- the run
-# Deploys the installed project with the commands of the README's sfcb
-# section, the block that follows the line "<!-- e2e: sfcb deployment -->".
+# Deploys the installed project with the commands of the README's sfcb section.
 deploy_as_readme_says() {
   local prefix=$E2E_SCRATCH/prefix
   local commands
-  commands=$(awk '/^<!-- e2e: sfcb deployment -->$/ { marked = 1; next }
-                  marked && /^```/ { if (inside) exit; inside = 1; next }
-                  inside { print }' "$E2E_SOURCE_DIR/README.md")
-  [ -n "$commands" ] || { echo "e2e: the README has no block after <!-- e2e: sfcb deployment -->"; return 1; }
+  commands=$(readme_block "sfcb deployment") ||
+    { echo "e2e: the README has no block after <!-- e2e: sfcb deployment -->"; return 1; }
   # The three places the README asks the reader to name.
   local provider_dir schema_dir sfcb_cfg
   provider_dir=$(dirname "$(find "$prefix" -name libtallowen.so | head -n 1)")
