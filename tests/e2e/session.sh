@@ -188,7 +188,8 @@ $diffs"
 
 # ---------------------------------------------------------------- the broker
 # (Re)starts sfcb with a configuration (default: the one with basic
-# authentication); the reset before the next test puts the default back.
+# authentication) and the environment of the call (LD_LIBRARY_PATH=...
+# restart_sfcb); the reset before the next test puts the default back.
 restart_sfcb() {         # [CFG]
   local cfg=${1:-$SFCB_AUTH_CFG}
   # sfcb-start's own shell lines are no command of the providers.
@@ -199,7 +200,7 @@ restart_sfcb() {         # [CFG]
     fail "sfcb-start $cfg failed"
   fi
   cp "$E2E_SCRATCH/commands-before-restart" "$COMMAND_LOG"
-  echo "$cfg" >"$E2E_SCRATCH/sfcb.cfg-in-use"
+  echo "$cfg|$LD_LIBRARY_PATH" >"$E2E_SCRATCH/sfcb-in-use"
 }
 sfcb_log() { tail -n "${1:-40}" /opt/sfcb/var/log/sfcbd.log; }
 
@@ -222,7 +223,7 @@ reset_host() {
   answer rpm "-qi samba-4.17.12-0.1.x86_64" 0 $'Name        : samba\nInstall Date: Mon Aug  9 14:58:08 2010\n'
   answer net "getlocalsid" 0 $'SID for domain SIMHOST is: S-1-5-21-1004336348-1177238915-682003330\n'
   clear_commands
-  if [ "$(cat "$E2E_SCRATCH/sfcb.cfg-in-use" 2>/dev/null)" != "$SFCB_AUTH_CFG" ]; then
+  if [ "$(cat "$E2E_SCRATCH/sfcb-in-use" 2>/dev/null)" != "$SFCB_AUTH_CFG|$LD_LIBRARY_PATH" ]; then
     (restart_sfcb) || return 1
   fi
 }
