@@ -23,6 +23,7 @@ POLICY_FILE=/etc/zeb_misc/privileges
 COMMAND_LOG=/run/simhost/commands.log
 RESPONSES=/run/simhost/responses.tsv
 WBEM_TIMEOUT=${WBEM_TIMEOUT:-60}
+E2E_TEST_TIMEOUT=${E2E_TEST_TIMEOUT:-300}
 SFCB_AUTH_CFG=/opt/sfcb/etc/sfcb/sfcb-auth.cfg
 
 # ---------------------------------------------------------------- results
@@ -267,6 +268,26 @@ deploy_as_readme_says() {
   }
 }
 
+# Runs one test function of a case file in a subshell; a test still running
+# after SECONDS is ended, with the commands it started, and fails.
+run_with_time_limit() {  # SECONDS FILE NAME
+  (. "$2" && "$3") &
+  local test=$!
+  (
+    sleep "$1"
+    echo "    FAIL: still running after $1 s"
+    pkill -TERM -P "$test"
+    kill -TERM "$test"
+  ) &
+  local watchdog=$!
+  wait "$test"
+  local status=$?
+  pkill -P "$watchdog" sleep
+  kill "$watchdog" 2>/dev/null
+  wait "$watchdog" 2>/dev/null
+  return $status
+}
+
 # Runs every test_* function of one case file, each in a subshell after a reset.
 run_case_file() {
   local file=$1 name failed=0
@@ -281,7 +302,7 @@ run_case_file() {
   for name in $tests; do
     [[ $name =~ ${E2E_TESTS:-} ]] || continue
     reset_host || { echo "e2e: reset failed before $name"; return 1; }
-    if (. "$file" && "$name"); then
+    if run_with_time_limit "$E2E_TEST_TIMEOUT" "$file" "$name"; then
       echo "  ok   $(basename "$file" .sh): $name"
     else
       echo "  FAIL $(basename "$file" .sh): $name"
