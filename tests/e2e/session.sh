@@ -184,7 +184,7 @@ expect_host_unchanged() {
     fail "/etc/samba changed:
 $diffs"
   cmp -s "$E2E_SCRATCH/snapshot/commands.log" "$COMMAND_LOG" ||
-    fail "commands ran: $(commands | tail -n +1)"
+    fail "commands ran: $(commands)"
 }
 
 # ---------------------------------------------------------------- the broker
