@@ -20,6 +20,14 @@ inline constexpr const char* kSmbdPidFile = "/var/run/samba/smbd.pid";
 inline constexpr const char* kSmbInitScript = "/etc/init.d/smb";
 inline constexpr const char* kNmbInitScript = "/etc/init.d/nmb";
 
+// systemd. The directory exists only while systemd runs as the init system.
+// systemctl sits in /usr/bin where systemd installs it and every RPM-based
+// distribution ships it; on merged-/usr hosts (Debian 12 and later, current
+// Ubuntu), /bin is a link to /usr/bin, so this is the same file as
+// /bin/systemctl there.
+inline constexpr const char* kSystemdRunDir = "/run/systemd/system";
+inline constexpr const char* kSystemctl = "/usr/bin/systemctl";
+
 // Host tools.
 inline constexpr const char* kCopy = "/bin/cp";
 inline constexpr const char* kRpm = "/bin/rpm";

@@ -31,6 +31,8 @@ namespace {
 constexpr const char* kControlDir = "/run/simhost";
 constexpr const char* kCommandLog = "/run/simhost/commands.log";
 constexpr const char* kResponses = "/run/simhost/responses.tsv";
+constexpr const char* kUnitsDir = "/run/simhost/units";
+constexpr const char* kSystemdRunDir = "/run/systemd/system";
 
 [[noreturn]] void Fail(const std::string& what) {
   throw std::runtime_error("simulated host: " + what + ": " + std::strerror(errno));
@@ -82,6 +84,8 @@ void LayFreshHost() {
   fs::create_directories("/run/samba");
   RemoveIfPresent(kControlDir);
   fs::create_directories(std::string(kControlDir) + "/responses");
+  fs::create_directories(kUnitsDir);
+  SimulatedHost::RunSystemd(false);
   SimulatedHost::WriteFile(kCommandLog, "");
   SimulatedHost::WriteFile(kResponses, "");
   SimulatedHost::InstallSamba(false);
@@ -90,6 +94,7 @@ void LayFreshHost() {
   InstallFake("fake-command", "/usr/bin/net");
   InstallFake("fake-command", "/etc/init.d/smb");
   InstallFake("fake-command", "/etc/init.d/nmb");
+  InstallFake("fake-command", "/usr/bin/systemctl");
   InstallFake("recording-sh", "/usr/bin/sh");
 
   fs::create_directories("/usr/lib64");
@@ -189,6 +194,25 @@ void SimulatedHost::SetSmbdPid(pid_t pid) {
     fs::remove("/run/samba/smbd.pid", ignored);
   } else {
     WriteFile("/run/samba/smbd.pid", std::to_string(pid) + "\n");
+  }
+}
+
+void SimulatedHost::RunSystemd(bool running) {
+  if (running) {
+    fs::create_directories(kSystemdRunDir);
+  } else {
+    std::error_code ignored;
+    fs::remove_all(kSystemdRunDir, ignored);
+  }
+}
+
+void SimulatedHost::SetUnit(const std::string& unit, const std::string& loadState) {
+  const std::string file = std::string(kUnitsDir) + "/" + unit;
+  if (loadState.empty()) {
+    std::error_code ignored;
+    fs::remove(file, ignored);
+  } else {
+    WriteFile(file, loadState + "\n");
   }
 }
 

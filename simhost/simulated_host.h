@@ -7,9 +7,11 @@
 // directory of the simulation; the machine's own files never change.
 //
 // Inside the simulation:
-//  - /usr/bin/rpm, /usr/bin/net, /etc/init.d/smb and /etc/init.d/nmb are fake
-//    commands that record their arguments and answer with scripted output and
-//    exit status;
+//  - /usr/bin/rpm, /usr/bin/net, /etc/init.d/smb, /etc/init.d/nmb and
+//    /usr/bin/systemctl are fake commands that record their arguments and
+//    answer with scripted output and exit status;
+//  - systemd does not run (/run/systemd/system is absent) until a test says
+//    so, and the fake systemctl knows only the units a test gives it;
 //  - /usr/bin/sh records every command line handed to it with -c (the exact
 //    text given to popen or system) and then runs dash;
 //  - /usr/lib64/libzeb_misc.so is the project's account-management stand-in,
@@ -37,7 +39,7 @@ struct LogRecord {
 
 // One run of a fake command or of the recording shell.
 struct CommandRecord {
-  std::string program;             // "rpm", "net", "smb", "nmb", or "sh -c"
+  std::string program;             // "rpm", "net", "smb", "nmb", "systemctl", or "sh -c"
   std::vector<std::string> args;   // for "sh -c": the one command line
 };
 
@@ -69,12 +71,20 @@ class SimulatedHost {
   // Writes /var/run/samba/smbd.pid naming pid; pid 0 removes the file.
   static void SetSmbdPid(pid_t pid);
 
+  // systemd as the init system: creates or removes /run/systemd/system.
+  static void RunSystemd(bool running);
+  // The LoadState the fake systemctl reports for unit ("smbd.service"):
+  // "loaded", "masked", ...; "" removes the unit ("not-found"). A loaded unit
+  // starts and stops with status 0 unless a script says otherwise.
+  static void SetUnit(const std::string& unit, const std::string& loadState);
+
   // Privilege policy of the account-management stand-in.
   static void SetPrivilege(const std::string& principal, std::uint32_t word);
 
-  // Scripted answer of a fake command ("rpm", "net", "smb", "nmb") for exactly
-  // these arguments. Without a script: rpm and net exit 1 with no output, the
-  // init scripts exit 0.
+  // Scripted answer of a fake command ("rpm", "net", "smb", "nmb",
+  // "systemctl") for exactly these arguments. Without a script: rpm and net
+  // exit 1 with no output, the init scripts exit 0, systemctl answers from
+  // the units of SetUnit.
   static void ScriptCommand(const std::string& program, const std::vector<std::string>& args,
                             int exitStatus, const std::string& output);
   // Every run of a fake command and every "sh -c" line, oldest first.

@@ -1,11 +1,12 @@
-// StartService and StopService: when the init scripts run, the exact command
-// lines handed to the shell, and the result values.
+// StartService and StopService: when the init scripts or the systemd units
+// run, the exact commands, and the result values.
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <filesystem>
 #include <ostream>
+#include <utility>
 
 #include "service_test_support.h"
 
@@ -34,6 +35,16 @@ void PrintTo(const ControlCase& c, std::ostream* os) { *os << c.name; }
 
 const std::vector<std::string> kStartLines = {"/etc/init.d/smb start ", "/etc/init.d/nmb start "};
 const std::vector<std::string> kStopLines = {"/etc/init.d/smb stop ", "/etc/init.d/nmb stop "};
+
+// gtest's name for a case: the letters and digits of its name.
+template <typename Case>
+std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
+  std::string name;
+  for (char ch : std::string(info.param.name)) {
+    if (std::isalnum(static_cast<unsigned char>(ch))) name += ch;
+  }
+  return name;
+}
 
 class ServiceControlTest : public ServiceTest {};
 
@@ -95,13 +106,137 @@ const std::vector<ControlCase> kControlCases = {
 // clang-format on
 
 INSTANTIATE_TEST_SUITE_P(Cases, ScriptRunTest, ::testing::ValuesIn(kControlCases),
-                         [](const ::testing::TestParamInfo<ControlCase>& info) {
-                           std::string name;
-                           for (char ch : std::string(info.param.name)) {
-                             if (std::isalnum(static_cast<unsigned char>(ch))) name += ch;
-                           }
-                           return name;
-                         });
+                         CaseName<ControlCase>);
+
+// A host that runs Samba under systemd: the init scripts are gone (unless a
+// case keeps them), and the fake systemctl knows the units of the case.
+using Units = std::vector<std::pair<std::string, std::string>>;  // unit, LoadState
+using Runs = std::vector<std::vector<std::string>>;              // systemctl arguments
+
+const Units kRpmUnits = {{"smb.service", "loaded"}, {"nmb.service", "loaded"}};
+const Units kDebianUnits = {{"smbd.service", "loaded"}, {"nmbd.service", "loaded"}};
+const Units kDebianNoNmb = {{"smbd.service", "loaded"}};
+const Units kDebianMaskedNmb = {{"smbd.service", "loaded"}, {"nmbd.service", "masked"}};
+const Units kMaskedSmbd = {{"smbd.service", "masked"}, {"nmbd.service", "loaded"}};
+
+std::vector<std::string> Show(const char* unit) { return {"show", "-p", "LoadState", "--value", unit}; }
+
+const Runs kRpmLookup = {Show("smb.service"), Show("nmb.service")};
+const Runs kDebianLookup = {Show("smb.service"), Show("smbd.service"), Show("nmbd.service")};
+const Runs kNoUnitLookup = {Show("smb.service"), Show("smbd.service")};
+
+Runs Then(Runs runs, const Runs& more) {
+  runs.insert(runs.end(), more.begin(), more.end());
+  return runs;
+}
+
+struct SystemdCase {
+  const char* name;
+  const char* method;
+  bool running;          // the smbd pid file names a live process
+  bool initScripts;      // /etc/init.d/smb and nmb stay
+  bool systemd;          // /run/systemd/system exists
+  bool systemctl;        // /usr/bin/systemctl is installed
+  Units units;
+  std::vector<std::pair<std::string, int>> failing;  // "start smbd.service", exit status
+  std::uint32_t returned;
+  Runs systemctlRuns;
+  std::vector<std::string> shellLines;
+  std::vector<std::string> errorLines;
+};
+
+void PrintTo(const SystemdCase& c, std::ostream* os) { *os << c.name; }
+
+class SystemdRunTest : public ServiceTest, public ::testing::WithParamInterface<SystemdCase> {
+ protected:
+  void Prepare(const SystemdCase& c) {
+    sim_.SetSmbdPid(c.running ? getpid() : 0);
+    if (!c.initScripts) {
+      std::filesystem::remove("/etc/init.d/smb");
+      std::filesystem::remove("/etc/init.d/nmb");
+    }
+    sim_.RunSystemd(c.systemd);
+    if (!c.systemctl) std::filesystem::remove("/usr/bin/systemctl");
+    for (const auto& [unit, loadState] : c.units) sim_.SetUnit(unit, loadState);
+    for (const auto& [command, exitStatus] : c.failing) {
+      const auto blank = command.find(' ');
+      sim_.ScriptCommand("systemctl", {command.substr(0, blank), command.substr(blank + 1)},
+                         exitStatus, "");
+    }
+    sim_.ClearCommands();
+  }
+
+  Runs SystemctlRuns() const {
+    Runs runs;
+    for (const simhost::CommandRecord& record : sim_.Commands()) {
+      if (record.program == "systemctl") runs.push_back(record.args);
+    }
+    return runs;
+  }
+};
+
+TEST_P(SystemdRunTest, UnitsFoundBySystemctlAndRunWithoutAShell) {
+  const SystemdCase& c = GetParam();
+  Prepare(c);
+
+  Outcome outcome = Call(c.method);
+
+  ASSERT_TRUE(outcome.ok()) << outcome.status.text();
+  EXPECT_EQ(outcome.returnValue(), Value::Uint32(c.returned));
+  EXPECT_EQ(outcome.doneAt, std::vector<size_t>{1});
+  EXPECT_EQ(SystemctlRuns(), c.systemctlRuns);
+  EXPECT_EQ(sim_.ShellLines(), c.shellLines);
+  EXPECT_EQ(ErrorLog(), c.errorLines);
+}
+
+// clang-format off
+const std::vector<SystemdCase> kSystemdCases = {
+    // name, method, running, init scripts, systemd, systemctl, units, failing commands, result,
+    // systemctl runs, shell lines, LOG_ERR lines
+    {"start: RPM-style units", "StartService", false, false, true, true, kRpmUnits, {}, 0,
+     Then(kRpmLookup, {{"start", "smb.service"}, {"start", "nmb.service"}}), {}, {}},
+    {"stop: RPM-style units", "StopService", true, false, true, true, kRpmUnits, {}, 0,
+     Then(kRpmLookup, {{"stop", "smb.service"}, {"stop", "nmb.service"}}), {}, {}},
+    {"start: Debian-style units", "StartService", false, false, true, true, kDebianUnits, {}, 0,
+     Then(kDebianLookup, {{"start", "smbd.service"}, {"start", "nmbd.service"}}), {}, {}},
+    {"stop: Debian-style units", "StopService", true, false, true, true, kDebianUnits, {}, 0,
+     Then(kDebianLookup, {{"stop", "smbd.service"}, {"stop", "nmbd.service"}}), {}, {}},
+    {"start: no nmb unit", "StartService", false, false, true, true, kDebianNoNmb, {}, 0,
+     Then(kDebianLookup, {{"start", "smbd.service"}}), {}, {}},
+    {"stop: no nmb unit", "StopService", true, false, true, true, kDebianNoNmb, {}, 0,
+     Then(kDebianLookup, {{"stop", "smbd.service"}}), {}, {}},
+    {"start: masked nmb unit left alone", "StartService", false, false, true, true, kDebianMaskedNmb, {}, 0,
+     Then(kDebianLookup, {{"start", "smbd.service"}}), {}, {}},
+    {"start: smb unit fails, nmb unit starts", "StartService", false, false, true, true, kDebianUnits,
+     {{"start smbd.service", 1}}, 256,
+     Then(kDebianLookup, {{"start", "smbd.service"}, {"start", "nmbd.service"}}), {},
+     {"systemctl start smbd.service failed, wait status 256"}},
+    {"start: nmb unit fails", "StartService", false, false, true, true, kRpmUnits,
+     {{"start nmb.service", 3}}, 3 << 8,
+     Then(kRpmLookup, {{"start", "smb.service"}, {"start", "nmb.service"}}), {},
+     {"systemctl start nmb.service failed, wait status 768"}},
+    {"start: both fail, the first counts", "StartService", false, false, true, true, kRpmUnits,
+     {{"start smb.service", 1}, {"start nmb.service", 3}}, 256,
+     Then(kRpmLookup, {{"start", "smb.service"}, {"start", "nmb.service"}}), {},
+     {"systemctl start smb.service failed, wait status 256",
+      "systemctl start nmb.service failed, wait status 768"}},
+    {"stop: failing, no nmb unit", "StopService", true, false, true, true, kDebianNoNmb,
+     {{"stop smbd.service", 1}}, 256,
+     Then(kDebianLookup, {{"stop", "smbd.service"}}), {},
+     {"systemctl stop smbd.service failed, wait status 256"}},
+    {"start: already running", "StartService", true, false, true, true, kRpmUnits, {}, 2, {}, {}, {}},
+    {"stop: already stopped", "StopService", false, false, true, true, kRpmUnits, {}, 2, {}, {}, {}},
+    {"start: no Samba unit", "StartService", false, false, true, true, {}, {}, 3, kNoUnitLookup, {}, {}},
+    {"stop: masked smb unit", "StopService", true, false, true, true, kMaskedSmbd, {}, 3, kNoUnitLookup, {}, {}},
+    {"start: systemd not running", "StartService", false, false, false, true, kRpmUnits, {}, 3, {}, {}, {}},
+    {"stop: no systemctl", "StopService", true, false, true, false, kDebianUnits, {}, 3, {}, {}, {}},
+    {"start: init scripts win", "StartService", false, true, true, true, kRpmUnits, {}, 0, {}, kStartLines, {}},
+    {"stop: init scripts win", "StopService", true, true, true, true, kDebianUnits, {}, 0, {}, kStopLines, {}},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Cases, SystemdRunTest, ::testing::ValuesIn(kSystemdCases),
+                         CaseName<SystemdCase>);
 
 TEST_F(ServiceControlTest, ScriptsGetTheActionAsTheirOneArgumentInOrder) {
   sim_.ClearCommands();

@@ -45,11 +45,13 @@ TEST(SimulatedHostTest, EachHostStartsEmpty) {
     SimulatedHost::WriteFile("/etc/samba/smb.conf", "x");
     SimulatedHost::InstallSamba();
     SimulatedHost::SetSmbdPid(getpid());
+    SimulatedHost::RunSystemd(true);
   }
   SimulatedHost host;
   EXPECT_FALSE(SimulatedHost::Exists("/etc/samba/smb.conf"));
   EXPECT_FALSE(SimulatedHost::Exists("/usr/sbin/smbd"));
   EXPECT_FALSE(SimulatedHost::Exists("/var/run/samba/smbd.pid"));
+  EXPECT_FALSE(SimulatedHost::Exists("/run/systemd/system"));
   EXPECT_TRUE(SimulatedHost::Exists("/usr/lib64/libzeb_misc.so"));
 }
 
