@@ -83,7 +83,9 @@ int SambaConfFile::ModifySections(const std::vector<size_t>& indexes, const std:
   text.reserve(content_.size() + newLine.size() + 1);
   for (int32_t i = 0; i < LineCount(); ++i) {
     if (i == addBefore) AppendFileLine(text, newLine);
-    if (existence == PropertyKeyMatched && InRanges(ranges, i) && CarriesKey(SplitProperty(std::string(Line(i))), key)) {
+    const bool replaced = existence == PropertyKeyMatched && InRanges(ranges, i) &&
+                          CarriesKey(SplitProperty(std::string(Line(i))), key);
+    if (replaced) {
       AppendFileLine(text, newLine);
     } else {
       AppendFileLine(text, Line(i));

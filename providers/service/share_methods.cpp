@@ -80,9 +80,10 @@ const char* RefusedTextReason(const std::string& shareName,
 
 constexpr const char* kGlobalRefused = "The global section is not a share";
 
-// The refusals that Create and Modify share: the global section named as the
+// Refusals that several methods share: the global section named as the
 // share, and a path that the share layer's checks refuse (codes of
-// CLICheckSharePath). `action` is "create" or "modify" for the log line.
+// CLICheckSharePath). `action` ("create", "modify", "release") goes into the
+// log line.
 [[noreturn]] void RefuseGlobalSection(const char* action) {
   trevix_log::Error("Error encountered trying to %s exported share, the global section is not a share",
                     action);
@@ -219,9 +220,9 @@ int ModifyExportedShare(const CmpiArgs& in) {
   }
   if (IsGlobalSectionName(shareName)) RefuseGlobalSection("modify");
   if (!SectionFoundForEdit(shareName)) Fail(CMPI_RC_ERR_FAILED, "Samba share does not exist ");
-  // The path is checked as the edit will write it, trimmed.
-  const std::string trimmedPath(TrimmedView(path));
   if (!path.empty()) {
+    // Checked as the edit will write it, trimmed.
+    const std::string trimmedPath(TrimmedView(path));
     if (const int pathCheck = CLICheckSharePath(trimmedPath.c_str())) RefusePath(pathCheck, "modify");
   }
 
@@ -271,8 +272,7 @@ int ReleaseExportedShare(const CmpiArgs& in) {
     case -2:
       Fail(CMPI_RC_ERR_FAILED, "Failed to rewrite the Samba configuration while removing the share");
     case -6:
-      trevix_log::Error("%s", "Error encountered trying to release exported share, the global section is not a share");
-      Fail(CMPI_RC_ERR_INVALID_PARAMETER, kGlobalRefused);
+      RefuseGlobalSection("release");
     default:
       return 0;
   }
