@@ -152,24 +152,19 @@ int ExpectedPathCheck(const std::string& path) {
 
 char Fold(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-bool IsFalseInAnyCase(const std::string& value) {
-  static const std::string kFalse = "false";
-  if (value.size() != kFalse.size()) return false;
-  for (size_t i = 0; i < value.size(); ++i) {
-    if (Fold(value[i]) != kFalse[i]) return false;
+// `text` equals the lower-case word `word` in any ASCII letter case.
+bool IsWordInAnyCase(const std::string& text, const std::string& word) {
+  if (text.size() != word.size()) return false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (Fold(text[i]) != word[i]) return false;
   }
   return true;
 }
 
+bool IsFalseInAnyCase(const std::string& value) { return IsWordInAnyCase(value, "false"); }
+
 // Samba's global section is headed "global" in any letter case.
-bool IsGlobalName(const std::string& name) {
-  static const std::string kGlobal = "global";
-  if (name.size() != kGlobal.size()) return false;
-  for (size_t i = 0; i < name.size(); ++i) {
-    if (Fold(name[i]) != kGlobal[i]) return false;
-  }
-  return true;
-}
+bool IsGlobalName(const std::string& name) { return IsWordInAnyCase(name, "global"); }
 
 // Two section names Samba reads as one share: their first case-blind match
 // in the file is the same section.
