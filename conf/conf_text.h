@@ -31,3 +31,7 @@ std::vector<std::string> SplitProperty(std::string line);
 // Whole-string comparison that folds the ASCII letters only, as strcasecmp
 // does in the C locale.
 bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b);
+
+// Samba takes a section headed "global" in any letter case for its global
+// section, never for a share.
+inline bool IsGlobalSectionName(std::string_view name) { return EqualsIgnoringAsciiCase(name, "global"); }

@@ -39,19 +39,43 @@ int SambaConfFile::ModifySection(const char* sectionName, std::string& key, std:
   trevix_log::Trace("Comimg to SambaConfFile::ModifySection.......... ");
   const size_t index = FindSection(sectionName);
   if (index == sections_.size()) return -1;
-  const bool hasHeader = sections_[index].hasHeader;
-  const LineSpan range = SectionLines(index);
-  const std::string newLine = PasteTogetherNewValue(key, value);
+  return ModifySections({index}, key, value, existence);
+}
 
-  // An added line goes before the last line of the range, which is usually
-  // the empty line before the next header. A range that is the header alone
-  // gets it right after the header, and an empty range at the end.
+PropertyExistence SambaConfFile::PropertyInSections(const std::vector<size_t>& indexes,
+                                                    const std::string& key,
+                                                    const std::string& value) const {
+  bool carried = false;
+  for (size_t index : indexes) {
+    for (const std::string& line : SectionProperties(index)) {
+      const std::vector<std::string> parts = SplitProperty(line);
+      if (!CarriesKey(parts, key)) continue;
+      if (parts[1] != value) return PropertyKeyMatched;
+      carried = true;
+    }
+  }
+  return carried ? PropertyKeyValueMatched : PropertyAbsent;
+}
+
+int SambaConfFile::ModifySections(const std::vector<size_t>& indexes, const std::string& key,
+                                  const std::string& value, PropertyExistence existence) {
+  if (indexes.empty()) return -1;
+  std::string keyText = key;
+  std::string valueText = value;
+  const std::string newLine = PasteTogetherNewValue(keyText, valueText);
+  const std::vector<LineSpan> ranges = SectionRanges(indexes);
+
+  // An added line goes before the last line of the first section's range,
+  // which is usually the empty line before the next header. A range that is
+  // the header alone gets it right after the header, and an empty range at
+  // the end.
   int32_t addBefore = -1;
   if (existence == PropertyAbsent) {
-    if (hasHeader && range.first == range.last) {
-      addBefore = range.first + 1;
+    const LineSpan first = ranges.front();
+    if (sections_[indexes.front()].hasHeader && first.first == first.last) {
+      addBefore = first.first + 1;
     } else {
-      addBefore = range.last < range.first ? range.first : range.last;
+      addBefore = first.last < first.first ? first.first : first.last;
     }
   }
 
@@ -59,8 +83,9 @@ int SambaConfFile::ModifySection(const char* sectionName, std::string& key, std:
   text.reserve(content_.size() + newLine.size() + 1);
   for (int32_t i = 0; i < LineCount(); ++i) {
     if (i == addBefore) AppendFileLine(text, newLine);
-    const bool inRange = range.first <= i && i <= range.last;
-    if (existence == PropertyKeyMatched && inRange && CarriesKey(SplitProperty(std::string(Line(i))), key)) {
+    const bool replaced = existence == PropertyKeyMatched && InRanges(ranges, i) &&
+                          CarriesKey(SplitProperty(std::string(Line(i))), key);
+    if (replaced) {
       AppendFileLine(text, newLine);
     } else {
       AppendFileLine(text, Line(i));

@@ -89,6 +89,29 @@ class SambaConfFile {
   int ModifySection(const char* sectionName, std::string& key, std::string& value,
                     PropertyExistence existence);
 
+  // Changes to a share as Samba reads it: Samba takes all sections whose
+  // names differ only in letter case as one share, later lines overriding
+  // earlier ones. These work on a set of sections (FindSections).
+
+  // Indexes of every section whose name equals `name` ignoring case, in
+  // file order.
+  std::vector<size_t> FindSections(std::string_view name) const;
+  // Rewrites the file from the model without the given sections, keeping the
+  // comment lines of their ranges. -1 and no rewrite when the set is empty.
+  int RemoveSections(const std::vector<size_t>& indexes);
+  // Classifies key and value against every property line of the given
+  // sections that carries the key: PropertyAbsent when none does,
+  // PropertyKeyValueMatched when each has exactly this value, else
+  // PropertyKeyMatched.
+  PropertyExistence PropertyInSections(const std::vector<size_t>& indexes, const std::string& key,
+                                       const std::string& value) const;
+  // Rewrites the file from the model with the one change that `existence`
+  // asks for: PropertyAbsent adds a line to the first of the sections,
+  // PropertyKeyMatched replaces every line of their ranges that carries the
+  // key. -1 and no rewrite when the set is empty.
+  int ModifySections(const std::vector<size_t>& indexes, const std::string& key,
+                     const std::string& value, PropertyExistence existence);
+
   // Copy-free access for the share access layer; views stay valid while this
   // object lives. Init finds the sections only; the lines of the file are
   // indexed the first time a line, the line count or a section's line
@@ -132,6 +155,8 @@ class SambaConfFile {
 
   SambaSection MakeSection(size_t index) const;
   LineSpan SectionLines(size_t index) const;
+  std::vector<LineSpan> SectionRanges(const std::vector<size_t>& indexes) const;
+  static bool InRanges(const std::vector<LineSpan>& ranges, int32_t line);
   // Offset in content_ of every line, and one more entry where a line after
   // the last one would start; a line ends one byte (its line feed) before the
   // next one starts. Built on first use.

@@ -121,6 +121,20 @@ SambaConfFile::LineSpan SambaConfFile::SectionLines(size_t index) const {
   return LineSpan{lineAt(sections_[index].begin), lineAt(sections_[index].end) - 1};
 }
 
+std::vector<SambaConfFile::LineSpan> SambaConfFile::SectionRanges(const std::vector<size_t>& indexes) const {
+  std::vector<LineSpan> ranges;
+  ranges.reserve(indexes.size());
+  for (size_t index : indexes) ranges.push_back(SectionLines(index));
+  return ranges;
+}
+
+bool SambaConfFile::InRanges(const std::vector<LineSpan>& ranges, int32_t line) {
+  for (const LineSpan& range : ranges) {
+    if (range.first <= line && line <= range.last) return true;
+  }
+  return false;
+}
+
 SambaSection SambaConfFile::MakeSection(size_t index) const {
   SambaSection copy;
   const LineSpan lines = SectionLines(index);
@@ -166,6 +180,14 @@ std::vector<size_t> SambaConfFile::FirstSectionsWithSameName() const {
     first.push_back(firstByName.emplace(sections_[i].name, i).first->second);
   }
   return first;
+}
+
+std::vector<size_t> SambaConfFile::FindSections(std::string_view name) const {
+  std::vector<size_t> found;
+  for (size_t i = 0; i < sections_.size(); ++i) {
+    if (EqualsIgnoringAsciiCase(sections_[i].name, name)) found.push_back(i);
+  }
+  return found;
 }
 
 SambaSection SambaConfFile::GetSectionByName(const char* name) const {

@@ -78,15 +78,19 @@ int SambaConfFile::RemoveSection(const char* name) {
   trevix_log::Trace("Comimg to SambaConfFile::RemoveSection.......... ");
   const size_t index = FindSection(name);
   if (index == sections_.size()) return -1;
-  const LineSpan range = SectionLines(index);
+  return RemoveSections({index});
+}
 
-  // The header, property lines and blank lines of the range go; its comment
-  // lines stay where they are.
+int SambaConfFile::RemoveSections(const std::vector<size_t>& indexes) {
+  if (indexes.empty()) return -1;
+  const std::vector<LineSpan> ranges = SectionRanges(indexes);
+
+  // The header, property lines and blank lines of the ranges go; their
+  // comment lines stay where they are.
   std::string text;
   text.reserve(content_.size() + 1);
   for (int32_t i = 0; i < LineCount(); ++i) {
-    const bool inRange = range.first <= i && i <= range.last;
-    if (inRange && ClassifyLine(Line(i), nullptr) != LineKind::Comment) continue;
+    if (InRanges(ranges, i) && ClassifyLine(Line(i), nullptr) != LineKind::Comment) continue;
     AppendFileLine(text, Line(i));
   }
   return ReplaceSmbConfAtomically(text);

@@ -13,10 +13,11 @@
 //
 // A name argument "\1" + byte names the section that byte picks in the file
 // as it is at that moment, "\2" + byte the same name with its letter case
-// turned around. A path argument "@d", "@f", "@l", "@x" or "@n" names an
-// existing directory, a regular file, a symbolic link to the directory, a
-// dangling symbolic link or a missing path; other text names an entry of
-// their directory ("." and ".." exist).
+// turned around. A path argument (the path of a create, the value of a modify
+// whose key trims to "path") "@d", "@f", "@l", "@x" or "@n" names an existing
+// directory, a regular file, a symbolic link to the directory, a dangling
+// symbolic link or a missing path; other text names an entry of their
+// directory ("." and ".." exist).
 //
 // Each change must return the code its arguments and the file call for, leave
 // the file byte for byte as the change calls for (untouched when refused),
@@ -136,15 +137,40 @@ std::string WithoutTrailingSlashes(std::string path) {
   return path;
 }
 
+// The share layer's path check for the paths ResolvePath makes: an entry name
+// (no "/") in an existing directory, so no "." or ".." ever stands before a
+// link, and the link test is lstat of the path itself. Any other spelling is
+// left to the unit tests.
+int ExpectedPathCheck(const std::string& path) {
+  if (path.empty()) return -2;
+  if (path[0] != '/') return -7;
+  struct stat status {};
+  if (::lstat(WithoutTrailingSlashes(path).c_str(), &status) != 0) return -2;
+  if (S_ISLNK(status.st_mode)) return -3;
+  return ::stat(path.c_str(), &status) == 0 ? 0 : -2;
+}
+
 char Fold(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-bool IsFalseInAnyCase(const std::string& value) {
-  static const std::string kFalse = "false";
-  if (value.size() != kFalse.size()) return false;
-  for (size_t i = 0; i < value.size(); ++i) {
-    if (Fold(value[i]) != kFalse[i]) return false;
+// `text` equals the lower-case word `word` in any ASCII letter case.
+bool IsWordInAnyCase(const std::string& text, const std::string& word) {
+  if (text.size() != word.size()) return false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (Fold(text[i]) != word[i]) return false;
   }
   return true;
+}
+
+bool IsFalseInAnyCase(const std::string& value) { return IsWordInAnyCase(value, "false"); }
+
+// Samba's global section is headed "global" in any letter case.
+bool IsGlobalName(const std::string& name) { return IsWordInAnyCase(name, "global"); }
+
+// Two section names Samba reads as one share: their first case-blind match
+// in the file is the same section.
+bool SameNameToSamba(const Conf& conf, const std::string& a, const std::string& b) {
+  const int first = reference_conf::FindIgnoringCase(conf, a);
+  return first >= 0 && first == reference_conf::FindIgnoringCase(conf, b);
 }
 
 std::string BooleanWordMapped(const std::string& value) {
@@ -171,10 +197,9 @@ Expectation ExpectCreate(const std::optional<std::string>& before, const std::op
   if (name.empty() || HoldsLineBreak(name) || !IsSafeLineEnd(path) || !IsSafeLineEnd(comment)) {
     return {-5, before, {}};
   }
-  if (conf && reference_conf::ExistsExactly(*conf, name)) return {-1, before, {}};
-  struct stat status {};
-  if (::lstat(WithoutTrailingSlashes(path).c_str(), &status) != 0) return {-2, before, {}};
-  if (S_ISLNK(status.st_mode)) return {-3, before, {}};
+  if (IsGlobalName(name)) return {-6, before, {}};
+  if (conf && reference_conf::FindIgnoringCase(*conf, name) >= 0) return {-1, before, {}};
+  if (const int pathCheck = ExpectedPathCheck(path)) return {pathCheck, before, {}};
   if (!before) return {-4, before, {}};
   return {0, *before + "\n[" + name + "]\n\tpath = " + path + "\n\tcomment = " + comment + "\n", {}};
 }
@@ -184,41 +209,66 @@ Expectation ExpectModify(const std::optional<std::string>& before, const std::op
   if (name.empty() || HoldsLineBreak(name) || !IsSafeKey(key) || !IsSafeLineEnd(value)) {
     return {-5, before, {}};
   }
-  const int index = conf ? reference_conf::FindIgnoringCase(*conf, name) : -1;
-  if (index < 0) return {-1, before, {}};
-  const reference_conf::Section& section = conf->sections[index];
+  if (IsGlobalName(name)) return {-6, before, {}};
+  // Every section of the name in any letter case is the share.
+  std::vector<const reference_conf::Section*> sections;
+  if (conf) {
+    for (const reference_conf::Section& section : conf->sections) {
+      if (SameNameToSamba(*conf, section.name, name)) sections.push_back(&section);
+    }
+  }
+  if (sections.empty()) return {-1, before, {}};
   const std::string trimmedKey = reference_conf::Trim(key);
   const std::string trimmedValue = reference_conf::Trim(value);
+  if (trimmedKey == "path") {
+    if (const int pathCheck = ExpectedPathCheck(trimmedValue)) return {pathCheck, before, {}};
+  }
   const std::string newLine = "\t" + trimmedKey + " = " + BooleanWordMapped(trimmedValue);
 
-  // The first property line that carries the key decides.
-  for (const std::string& line : section.properties) {
-    const auto parts = reference_conf::Split(line);
-    if (!parts || parts->first != trimmedKey) continue;
-    if (parts->second == trimmedValue) return {0, before, {}};
+  // Nothing to write when every line that carries the key, in every section,
+  // has the value; else every such line is replaced.
+  bool carried = false;
+  bool allMatch = true;
+  for (const reference_conf::Section* section : sections) {
+    for (const std::string& line : section->properties) {
+      const auto parts = reference_conf::Split(line);
+      if (!parts || parts->first != trimmedKey) continue;
+      carried = true;
+      allMatch = allMatch && parts->second == trimmedValue;
+    }
+  }
+  if (carried && allMatch) return {0, before, {}};
+  if (carried) {
     std::vector<std::string> lines = conf->lines;
-    for (int i = section.startLine; i <= section.endLine; ++i) {
-      const auto carried = reference_conf::Split(lines[i]);
-      if (carried && carried->first == trimmedKey) lines[i] = newLine;
+    for (const reference_conf::Section* section : sections) {
+      for (int i = section->startLine; i <= section->endLine; ++i) {
+        const auto line = reference_conf::Split(lines[i]);
+        if (line && line->first == trimmedKey) lines[i] = newLine;
+      }
     }
     return {0, reference_conf::Join(lines), {}};
   }
+  // Added to the first section of the name.
+  const reference_conf::Section& section = *sections.front();
   const int first = section.hasHeader ? section.startLine + 1 : 0;
   return {0, std::nullopt, Expectation::AddedLine{newLine, first, section.endLine + 1}};
 }
 
 Expectation ExpectDelete(const std::optional<std::string>& before, const std::optional<Conf>& conf,
                          const std::string& name) {
-  if (!conf || name.empty() || HoldsLineBreak(name) || !reference_conf::ExistsExactly(*conf, name)) {
-    return {-1, before, {}};
+  if (name.empty() || HoldsLineBreak(name)) return {-1, before, {}};
+  if (IsGlobalName(name)) return {-6, before, {}};
+  if (!conf || reference_conf::FindIgnoringCase(*conf, name) < 0) return {-1, before, {}};
+  // Every section of that name in any letter case goes; the comment lines of
+  // their ranges stay.
+  std::vector<bool> removed(conf->lines.size(), false);
+  for (const reference_conf::Section& section : conf->sections) {
+    if (!SameNameToSamba(*conf, section.name, name)) continue;
+    for (int i = section.startLine; i <= section.endLine; ++i) removed[i] = true;
   }
-  // The first section of that name in any letter case goes; the comment
-  // lines of its range stay.
-  const reference_conf::Section& section = conf->sections[reference_conf::FindIgnoringCase(*conf, name)];
   std::vector<std::string> kept;
-  for (int i = 0; i < static_cast<int>(conf->lines.size()); ++i) {
-    const bool inRange = section.startLine <= i && i <= section.endLine;
-    if (!inRange || reference_conf::Classify(conf->lines[i]) == reference_conf::LineKind::Comment) {
+  for (size_t i = 0; i < conf->lines.size(); ++i) {
+    if (!removed[i] || reference_conf::Classify(conf->lines[i]) == reference_conf::LineKind::Comment) {
       kept.push_back(conf->lines[i]);
     }
   }
@@ -272,7 +322,8 @@ void RunChange(const Change& change) {
       what = "modify";
       const std::string name = ResolveName(change.Argument(0), conf);
       const std::string key = change.Argument(1);
-      const std::string value = change.Argument(2);
+      const std::string value =
+          reference_conf::Trim(key) == "path" ? ResolvePath(change.Argument(2)) : change.Argument(2);
       expected = ExpectModify(before, conf, name, key, value);
       result = CLIModifyKeyValuePair(name.c_str(), key.c_str(), value.c_str());
       break;

@@ -69,6 +69,13 @@ std::string FlipCase(const std::string& name) {
   return flipped;
 }
 
+std::string LowerAscii(std::string text) {
+  for (char& c : text) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return text;
+}
+
 void CheckModel(const SambaConfFile& file, const reference_conf::Conf& reference) {
   Expect(file.LineCount() == static_cast<int32_t>(reference.lines.size()), "line count");
   for (int32_t i = 0; i < file.LineCount(); ++i) {
@@ -149,7 +156,9 @@ void CheckShareLayer(const reference_conf::Conf& reference) {
   std::vector<std::string> expectedNames;
   std::vector<ShareLines> expectedShares;
   for (const reference_conf::Section& section : reference.sections) {
-    if (section.name == "global") continue;
+    // The global section in any letter case, and a section without a name,
+    // are no shares.
+    if (section.name.empty() || LowerAscii(section.name) == "global") continue;
     expectedNames.push_back(section.name);
     const int first = reference_conf::FindIgnoringCase(reference, section.name);
     expectedShares.push_back({section.name, reference.sections[first].properties});

@@ -1,9 +1,8 @@
 // Changing shares: create, set one parameter, delete. Each change is one
 // locked read-check-backup-replace sequence on smb.conf.
-#include <sys/stat.h>
-
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "conf/change_lock.h"
 #include "conf/conf_text.h"
@@ -39,14 +38,6 @@ bool IsSafeKey(const char* key) {
 
 bool IsUsableShareName(const char* name) { return name[0] != '\0' && !HoldsLineBreak(name); }
 
-// lstat of "dir/link/" follows the link; without the trailing slashes it
-// examines the link itself.
-std::string WithoutTrailingSlashes(const char* path) {
-  std::string text = path;
-  while (text.size() > 1 && text.back() == '/') text.pop_back();
-  return text;
-}
-
 // "false" in any letter case becomes "No", exactly "true" becomes "Yes"; any
 // other value ("TRUE", "True") is written as it is.
 std::string MapBooleanWord(const std::string& value) {
@@ -60,14 +51,14 @@ std::string MapBooleanWord(const std::string& value) {
 int CLICreateSambaShare(const char* shareName, const char* path, const char* comment) {
   trevix_log::Trace("coming to CLICreateSambaShare ..............");
   if (!IsUsableShareName(shareName) || !IsSafeLineEnd(path) || !IsSafeLineEnd(comment)) return -5;
+  if (IsGlobalSectionName(shareName)) return -6;
 
   SmbConfChangeLock lock;
   SambaConfFile file;
   file.Init();
-  if (file.SectionExists(shareName)) return -1;
-  struct stat status {};
-  if (::lstat(WithoutTrailingSlashes(path).c_str(), &status) != 0) return -2;
-  if (S_ISLNK(status.st_mode)) return -3;
+  // [DATA] beside [data] would be read by Samba as more lines of data.
+  if (file.FindSection(shareName) < file.SectionCount()) return -1;
+  if (const int pathCheck = CLICheckSharePath(path)) return pathCheck;
   if (!lock.Held()) return -4;
 
   file.MakeBackupCopy();
@@ -77,6 +68,7 @@ int CLICreateSambaShare(const char* shareName, const char* path, const char* com
 int CLIModifyKeyValuePair(const char* shareName, const char* key, const char* value) {
   trevix_log::Trace("comimg to CLIModifyKeyValuePair ..............");
   if (!IsUsableShareName(shareName) || !IsSafeKey(key) || !IsSafeLineEnd(value)) return -5;
+  if (IsGlobalSectionName(shareName)) return -6;
 
   SmbConfChangeLock lock;
   SambaConfFile file;
@@ -85,18 +77,24 @@ int CLIModifyKeyValuePair(const char* shareName, const char* key, const char* va
   std::string trimmedValue = value;
   trim(trimmedKey);
   trim(trimmedValue);
-  if (file.FindSection(shareName) == file.SectionCount()) return -1;
+  // Every section of the name: Samba reads them as one share, so a line left
+  // unchanged in any of them could override the new value.
+  const std::vector<size_t> sections = file.FindSections(shareName);
+  if (sections.empty()) return -1;
+  if (trimmedKey == "path") {
+    if (const int pathCheck = CLICheckSharePath(trimmedValue.c_str())) return pathCheck;
+  }
 
   // The pair is classified as given; the boolean words are mapped only for
   // writing, so "true" already in the file stays "true".
-  const PropertyExistence existence = file.SamePropertyExists(shareName, trimmedKey, trimmedValue);
-  std::string newValue = MapBooleanWord(trimmedValue);
+  const PropertyExistence existence = file.PropertyInSections(sections, trimmedKey, trimmedValue);
+  const std::string newValue = MapBooleanWord(trimmedValue);
   if (existence == PropertyKeyValueMatched) return 0;
   if (!lock.Held()) return -1;
 
   trevix_log::Trace("%s property do not exists alredy thus adding", key);
   file.MakeBackupCopy();
-  return file.ModifySection(shareName, trimmedKey, newValue, existence) == 0 ? 0 : -1;
+  return file.ModifySections(sections, trimmedKey, newValue, existence) == 0 ? 0 : -1;
 }
 
 int CLIDeleteSambaShare(const char* shareName) {
@@ -106,18 +104,20 @@ int CLIDeleteSambaShare(const char* shareName) {
     trevix_log::Error("Section %s does not exists", shareName);
     return -1;
   }
+  if (IsGlobalSectionName(shareName)) return -6;
 
   SmbConfChangeLock lock;
   SambaConfFile file;
   file.Init();
-  if (!file.SectionExists(shareName)) {
+  // Every spelling of the name goes: a section left behind would keep the
+  // share alive for Samba.
+  const std::vector<size_t> sections = file.FindSections(shareName);
+  if (sections.empty()) {
     trevix_log::Error("Section %s does not exists", shareName);
     return -1;
   }
   if (!lock.Held()) return -2;
 
   file.MakeBackupCopy();
-  // Removes the first section that matches ignoring case, which may be
-  // another spelling than the one whose existence was tested.
-  return file.RemoveSection(shareName) == 0 ? 0 : -2;
+  return file.RemoveSections(sections) == 0 ? 0 : -2;
 }

@@ -13,8 +13,12 @@
 
 namespace {
 
-// Only the section spelled exactly "global" is not a share; "Global" is one.
-bool IsGlobalSection(std::string_view sectionName) { return sectionName == "global"; }
+// Samba reads "[Global]" as its global section too. A section without a name
+// is no share either: the lines of a file without headers, or a header that
+// names nothing ("[]"), which Samba refuses.
+bool IsShareSection(std::string_view sectionName) {
+  return !sectionName.empty() && !IsGlobalSectionName(sectionName);
+}
 
 // The path line is the first property line containing "path" anywhere, key or
 // value alike: "comment = old path" before the real path line wins.
@@ -46,7 +50,7 @@ int CLIGetSambaShares(ShareNameCallback callback, void* userData) {
   SambaConfFile file;
   file.Init();
   for (size_t i = 0; i < file.SectionCount(); ++i) {
-    if (IsGlobalSection(file.SectionName(i))) continue;
+    if (!IsShareSection(file.SectionName(i))) continue;
     const std::string name(file.SectionName(i));
     callback(name.c_str(), userData);
   }
@@ -71,7 +75,7 @@ int CLIGetSambaSharesWithInfo(ShareInfoCallback callback, void* userData) {
   // letter case, as CLIGetSambaShareInfo finds them.
   const std::vector<size_t> firstWithSameName = file.FirstSectionsWithSameName();
   for (size_t i = 0; i < file.SectionCount(); ++i) {
-    if (IsGlobalSection(file.SectionName(i))) continue;
+    if (!IsShareSection(file.SectionName(i))) continue;
     const std::string name(file.SectionName(i));
     callback(name.c_str(), file.SectionProperties(firstWithSameName[i]), userData);
   }
@@ -82,7 +86,7 @@ int CLIIsValidSambaShare(const char* shareName) {
   trevix_log::Trace("comimg to CLIIsValidSambaShare ..............");
   SambaConfFile file;
   file.Init();
-  return file.SectionExists(shareName) ? 0 : 1;
+  return IsShareSection(shareName) && file.SectionExists(shareName) ? 0 : 1;
 }
 
 int CLISambaSharePathName(const char* shareName, char** pathName) {

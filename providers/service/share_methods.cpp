@@ -3,6 +3,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "conf/conf_text.h"
 #include "conf/samba_conf_file.h"
 #include "conf/trevix_log.h"
 #include "shares/share_access.h"
@@ -33,20 +34,27 @@ const char* StringArgument(const CmpiData& data, const char* name) {
   return data.operator const char*();
 }
 
-// The share name of a goal token: the text after "Samba:" less its last
-// character (clients write Samba:name followed by a closing quote).
-std::string ShareNameFromToken(const std::string& token, size_t keyStart) {
-  std::string rest = token.substr(keyStart + std::strlen(kShareKey));
-  if (!rest.empty()) rest.pop_back();
-  return rest;
-}
+// The key of the goal that occurs first in a token, and where its value
+// starts; key is nullptr when the token holds none of them.
+struct TokenSetting {
+  const char* key = nullptr;
+  size_t valueStart = 0;
+};
 
-// The value of key in token, to the end of the token; false when absent.
-bool TakeValue(const std::string& token, const char* key, std::string& value) {
-  size_t at = token.find(key);
-  if (at == std::string::npos) return false;
-  value = token.substr(at + std::strlen(key));
-  return true;
+// One token sets one value: the key found first names the setting, and all
+// that follows it is the value, other keys included ("Comment=see Samba:x"
+// is a comment).
+TokenSetting FirstKeyOf(const std::string& token) {
+  TokenSetting setting;
+  size_t first = std::string::npos;
+  for (const char* key : {kShareKey, kCommentKey, kReadOnlyKey, kInheritAclsKey}) {
+    const size_t at = token.find(key);
+    if (at < first) {
+      first = at;
+      setting = TokenSetting{key, at + std::strlen(key)};
+    }
+  }
+  return setting;
 }
 
 // Why the engine would refuse this text, or nullptr when it is acceptable:
@@ -70,6 +78,35 @@ const char* RefusedTextReason(const std::string& shareName,
   return nullptr;
 }
 
+constexpr const char* kGlobalRefused = "The global section is not a share";
+
+// Refusals that several methods share: the global section named as the
+// share, and a path that the share layer's checks refuse (codes of
+// CLICheckSharePath). `action` ("create", "modify", "release") goes into the
+// log line.
+[[noreturn]] void RefuseGlobalSection(const char* action) {
+  trevix_log::Error("Error encountered trying to %s exported share, the global section is not a share",
+                    action);
+  Fail(CMPI_RC_ERR_INVALID_PARAMETER, kGlobalRefused);
+}
+
+[[noreturn]] void RefusePath(int pathCheck, const char* action) {
+  switch (pathCheck) {
+    case -2:
+      trevix_log::Error("Error encountered trying to %s exported share, path is invalid", action);
+      Fail(CMPI_RC_ERR_INVALID_PARAMETER, "Share path is invalid");
+    case -3:
+      trevix_log::Error(
+          "Error encountered trying to %s exported share, symbolic link paths not allowed", action);
+      Fail(CMPI_RC_ERR_INVALID_PARAMETER, "Symbolic link paths not allowed for shares");
+    default:
+      trevix_log::Error("Error encountered trying to %s exported share, path is relative", action);
+      Fail(CMPI_RC_ERR_INVALID_PARAMETER, "Share path must be absolute");
+  }
+}
+
+bool IsPathRefusal(int code) { return code == -2 || code == -3 || code == -7; }
+
 // True when a section matches the name ignoring letter case: the section that
 // a property edit of this share would change.
 bool SectionFoundForEdit(const std::string& shareName) {
@@ -81,6 +118,8 @@ bool SectionFoundForEdit(const std::string& shareName) {
 // One property edit of ModifyExportedShare.
 void EditProperty(const std::string& shareName, const char* key, const std::string& value) {
   int result = CLIModifyKeyValuePair(shareName.c_str(), key, value.c_str());
+  if (result == -6) RefuseGlobalSection("modify");
+  if (IsPathRefusal(result)) RefusePath(result, "modify");
   if (result == -5)
     Fail(CMPI_RC_ERR_INVALID_PARAMETER,
          "Share parameters must not contain a line break or end with a backslash");
@@ -118,18 +157,22 @@ void ParseInParams(const CmpiArgs& in, std::string& shareName, std::string& path
     std::string token = goal.substr(start, end - start);
     start = goal.find_first_not_of(';', end);
 
-    size_t shareAt = token.find(kShareKey);
-    if (shareAt != std::string::npos) {
-      shareName = ShareNameFromToken(token, shareAt);
+    const TokenSetting setting = FirstKeyOf(token);
+    if (setting.key == nullptr) continue;
+    std::string value = token.substr(setting.valueStart);
+    if (setting.key == kShareKey) {
+      // Clients write Samba:name followed by a closing quote, which is dropped.
+      if (!value.empty()) value.pop_back();
+      shareName = value;
       trevix_log::Trace("share name value is %s ", shareName.c_str());
-    }
-    if (TakeValue(token, kCommentKey, comment)) {
+    } else if (setting.key == kCommentKey) {
+      comment = value;
       trevix_log::Trace("comment value is %s ", comment.c_str());
-    }
-    if (TakeValue(token, kReadOnlyKey, readOnly)) {
+    } else if (setting.key == kReadOnlyKey) {
+      readOnly = value;
       trevix_log::Trace("ReadOnly value is %s ", readOnly.c_str());
-    }
-    if (TakeValue(token, kInheritAclsKey, inheritACLs)) {
+    } else {
+      inheritACLs = value;
       trevix_log::Trace("InheritACLs value is %s ", inheritACLs.c_str());
     }
   }
@@ -141,21 +184,17 @@ int CreateExportedShare(const CmpiArgs& in) {
   std::string shareName, path, comment, readOnly, inheritACLs;
   quendor::ParseInParams(in, shareName, path, comment, readOnly, inheritACLs);
 
-  switch (CLICreateSambaShare(shareName.c_str(), path.c_str(), comment.c_str())) {
+  const int result = CLICreateSambaShare(shareName.c_str(), path.c_str(), comment.c_str());
+  if (IsPathRefusal(result)) RefusePath(result, "create");
+  switch (result) {
     case 0:
       return 0;
     case -1:
       trevix_log::Error("%s",
                         "Error encountered trying to create exported share, share already exists");
       Fail(CMPI_RC_ERR_ALREADY_EXISTS, "Share already exists");
-    case -2:
-      trevix_log::Error("%s", "Error encountered trying to create exported share, path is invalid");
-      Fail(CMPI_RC_ERR_INVALID_PARAMETER, "Share path is invalid");
-    case -3:
-      trevix_log::Error(
-          "%s",
-          "Error encountered trying to create exported share, symbolic link paths not allowed");
-      Fail(CMPI_RC_ERR_INVALID_PARAMETER, "Symbolic link paths not allowed for shares");
+    case -6:
+      RefuseGlobalSection("create");
     case -5: {
       trevix_log::Error("%s", "Error encountered trying to create exported share, refused text");
       const char* reason = RefusedTextReason(shareName, {&path, &comment});
@@ -179,7 +218,13 @@ int ModifyExportedShare(const CmpiArgs& in) {
           RefusedTextReason(shareName, {&path, &comment, &readOnly, &inheritACLs})) {
     Fail(CMPI_RC_ERR_INVALID_PARAMETER, reason);
   }
+  if (IsGlobalSectionName(shareName)) RefuseGlobalSection("modify");
   if (!SectionFoundForEdit(shareName)) Fail(CMPI_RC_ERR_FAILED, "Samba share does not exist ");
+  if (!path.empty()) {
+    // Checked as the edit will write it, trimmed.
+    const std::string trimmedPath(TrimmedView(path));
+    if (const int pathCheck = CLICheckSharePath(trimmedPath.c_str())) RefusePath(pathCheck, "modify");
+  }
 
   if (!path.empty()) {
     trevix_log::Trace("%s", "Path is not empty");
@@ -223,8 +268,12 @@ int ReleaseExportedShare(const CmpiArgs& in) {
   trevix_log::Trace("shareName is ............ %s", shareName.c_str());
 
   // A share that does not exist is not an error (-1): nothing to release.
-  if (CLIDeleteSambaShare(shareName.c_str()) == -2) {
-    Fail(CMPI_RC_ERR_FAILED, "Failed to rewrite the Samba configuration while removing the share");
+  switch (CLIDeleteSambaShare(shareName.c_str())) {
+    case -2:
+      Fail(CMPI_RC_ERR_FAILED, "Failed to rewrite the Samba configuration while removing the share");
+    case -6:
+      RefuseGlobalSection("release");
+    default:
+      return 0;
   }
-  return 0;
 }

@@ -13,17 +13,21 @@
 int CreateExportedShare(const CmpiArgs& in);
 
 // Sets path, comment, read only and inherit acls of an existing share, one
-// edit each, for every value the parameters supply. Returns 0 or throws.
+// edit each, for every value the parameters supply, in every section of the
+// share's name. The name, the values and the path are checked before the
+// first edit. Returns 0 or throws.
 int ModifyExportedShare(const CmpiArgs& in);
 
-// Removes the share that the "InstanceID" key of "TheShare" names. Returns 0,
-// or -1 when that key holds no "Samba:"; throws when the rewrite fails.
+// Removes the share that the "InstanceID" key of "TheShare" names, every
+// section of that name. Returns 0, or -1 when that key holds no "Samba:";
+// throws for the global section and when the rewrite fails.
 int ReleaseExportedShare(const CmpiArgs& in);
 
 namespace quendor {
 
 // Reads "SharedElementPath" (may be absent or null) into path and splits
-// "goal" into the share name, comment, read-only and inherit-ACLs values.
+// "goal" into the share name, comment, read-only and inherit-ACLs values:
+// each ";"-separated token sets the one value whose key occurs first in it.
 // Values the parameters do not supply keep what the caller put in. Throws
 // CMPI_RC_ERR_FAILED when "goal" is missing or a parameter has the wrong type.
 void ParseInParams(const CmpiArgs& in, std::string& shareName, std::string& path,

@@ -1,8 +1,10 @@
 // Hostile input through CreateExportedShare, ModifyExportedShare and
 // ReleaseExportedShare: line breaks, missing and mistyped parameters, huge and
 // non-ASCII text, shell metacharacters, symbolic links and references of the
-// wrong class. Each request gets the status the service gives it; a refused
-// request leaves smb.conf byte for byte as it was; an accepted one changes
+// wrong class, the global section, paths that are links however they are
+// spelled, and values that name other shares or settings. Each request gets
+// the status the service gives it; a refused request leaves smb.conf and its
+// backup byte for byte as they were; an accepted one changes
 // exactly what it asked for; and no shell ever runs anything but the fixed
 // backup copy, whatever the text.
 #include <dirent.h>
@@ -30,6 +32,8 @@ using simhost::SimulatedHost;
 constexpr const char* kNameSpace = "root/cimv2";
 constexpr const char* kAdmin = "sambaadmin";
 constexpr const char* kSmbConf = "/etc/samba/smb.conf";
+constexpr const char* kBackup = "/etc/samba/smb.conf.temp";
+constexpr const char* kPreviousBackup = "the backup of an earlier change\n";
 constexpr const char* kBackupCommand = "/bin/cp /etc/samba/smb.conf /etc/samba/smb.conf.temp";
 
 // Paths of the simulated host that the requests name.
@@ -148,6 +152,8 @@ std::vector<HostileCase> Cases() {
   const char* modify = "ModifyExportedShare";
   const char* release = "ReleaseExportedShare";
   const std::string symlinkRefused = "Symbolic link paths not allowed for shares";
+  const std::string relativePath = "Share path must be absolute";
+  const std::string globalRefused = "The global section is not a share";
   const std::string unknownMethod = "Some unknown method called which is not supported by this provider";
   // The file after the comment of docs was set.
   const auto docsComment = [](const std::string& comment) -> After {
@@ -240,9 +246,49 @@ std::vector<HostileCase> Cases() {
               With(Goal("Samba:new\""), "SharedElementPath", Value::Uint64(7)), failed),
       Refused("create: share exists", create, Goal("Samba:docs\"", kDir), CMPI_RC_ERR_ALREADY_EXISTS,
               "Share already exists"),
-      // A changed path is not examined; only a new share's path is.
-      Accepted("modify: path becomes a symbolic link", modify, Goal("Samba:docs\"", kLink),
-               Replaced("\tpath = /run/hostile/dir", std::string("\tpath = ") + kLink)),
+      Refused("create: share exists in other letter case", create, Goal("Samba:Docs\"", kDir),
+              CMPI_RC_ERR_ALREADY_EXISTS, "Share already exists"),
+      Refused("create: a symbolic link named with /.", create, Goal("Samba:new\"", std::string(kLink) + "/."),
+              invalid, symlinkRefused),
+      Refused("create: a relative path", create, Goal("Samba:new\"", "run/hostile/dir"), invalid,
+              relativePath),
+      // A changed path is examined as a new share's path is.
+      Refused("modify: path becomes a symbolic link", modify, Goal("Samba:docs\";Comment=x", kLink), invalid,
+              symlinkRefused),
+      Refused("modify: path becomes a symbolic link with a trailing slash", modify,
+              Goal("Samba:docs\"", std::string(kLink) + "//"), invalid, symlinkRefused),
+      Refused("modify: path becomes a symbolic link named with /./", modify,
+              Goal("Samba:docs\"", std::string(kLink) + "/./"), invalid, symlinkRefused),
+      Refused("modify: path becomes a dangling symbolic link", modify, Goal("Samba:docs\"", kDangling),
+              invalid, symlinkRefused),
+      Refused("modify: path does not exist", modify, Goal("Samba:docs\";ReadOnly=yes", kMissing), invalid,
+              "Share path is invalid"),
+      Refused("modify: a relative path", modify, Goal("Samba:docs\"", "dir"), invalid, relativePath),
+      Accepted("modify: \"..\" after a link names the link's parent, a directory", modify,
+               Goal("Samba:docs\"", std::string(kLink) + "/.."),
+               Replaced("\tpath = /run/hostile/dir", std::string("\tpath = ") + kLink + "/..")),
+
+      // The global section is Samba's, in any letter case; never a share.
+      Refused("create: the global section", create, Goal("Samba:global\"", kDir), invalid, globalRefused),
+      Refused("create: the global section in capitals", create, Goal("Samba:GLOBAL\"", kDir), invalid,
+              globalRefused),
+      Refused("modify: the global section", modify, Goal("Samba:global\";Comment=x", kDir), invalid,
+              globalRefused),
+      Refused("modify: the global section in mixed case", modify, Goal("Samba:gLoBaL\";ReadOnly=no"), invalid,
+              globalRefused),
+      Refused("release: the global section", release, TheShare("Samba:global"), invalid, globalRefused),
+      Refused("release: the global section in capitals", release, TheShare("Samba:GLOBAL"), invalid,
+              globalRefused),
+
+      // Text inside a value never chooses the share or another setting.
+      Accepted("modify: a comment that names the global section", modify,
+               Goal("Samba:docs\";Comment=moved from Samba:global\""),
+               docsComment("moved from Samba:global\"")),
+      Accepted("modify: a comment that holds another setting", modify,
+               Goal("Samba:docs\";Comment=now ReadOnly=yes InheritACLs=no"),
+               docsComment("now ReadOnly=yes InheritACLs=no")),
+      Accepted("create: a comment that names an existing share", create,
+               Goal("Comment=see Samba:docs\";Samba:new\"", kDir), Appended("new", kDir, "see Samba:docs\"")),
 
       // References of the wrong class, or not references at all. The class of
       // a reference is not looked at; its InstanceID decides.
@@ -260,7 +306,8 @@ std::vector<HostileCase> Cases() {
                TheShare("CIM_LogicalFile", "InstanceID", Value::String("Samba:docs")), Released),
       Accepted("release: InstanceID without Samba:", release, TheShare("docs"), nullptr, 4294967295u),
       Accepted("release: empty share name", release, TheShare("Samba:"), nullptr),
-      Accepted("release: the name in other letter case", release, TheShare("Samba:DOCS"), nullptr),
+      Accepted("release: the name in other letter case is the same share", release, TheShare("Samba:DOCS"),
+               Released),
   };
 }
 
@@ -297,6 +344,7 @@ TEST_P(HostileInputTest, EachRequestGetsItsStatusAndTouchesOnlyWhatItMayChange) 
   for (const HostileCase& c : Cases()) {
     SCOPED_TRACE(c.what);
     SimulatedHost::WriteFile(kSmbConf, kInitialConf);
+    SimulatedHost::WriteFile(kBackup, kPreviousBackup);
     SimulatedHost::ClearCommands();
 
     const Outcome outcome =
@@ -322,6 +370,9 @@ TEST_P(HostileInputTest, EachRequestGetsItsStatusAndTouchesOnlyWhatItMayChange) 
     EXPECT_TRUE(file == expected) << "smb.conf is not as expected; it has " << file.size()
                                   << " bytes, expected " << expected.size()
                                   << (file.size() < 2000 ? ":\n" + file : std::string());
+    if (c.rc != CMPI_RC_OK) {
+      EXPECT_EQ(SimulatedHost::ReadFile(kBackup), kPreviousBackup) << "a refusal touched the backup";
+    }
     for (const std::string& line : SimulatedHost::ShellLines()) EXPECT_EQ(line, kBackupCommand);
     EXPECT_FALSE(SimulatedHost::Exists(kCanary)) << "an injected command ran";
     EXPECT_EQ(TemporaryFiles(), std::vector<std::string>{});

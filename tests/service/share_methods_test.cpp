@@ -85,7 +85,13 @@ TEST_F(ShareMethodsTest, CreateAppendsTheShareNamedByTheGoal) {
       {"Samba:new\";Comment=see ReadOnly=yes",
        "new",
        {"\tpath = /run/shares/new", "\tcomment = see ReadOnly=yes"}},
-      {"Samba:Docs\"", "Docs", {"\tpath = /run/shares/new", "\tcomment = "}},  // case counts
+      {"InstanceID=\"Samba:new\"", "new", {"\tpath = /run/shares/new", "\tcomment = "}},
+      {"Samba:new\";Comment=moved from Samba:docs\"",
+       "new",
+       {"\tpath = /run/shares/new", "\tcomment = moved from Samba:docs\""}},
+      {"Samba:new\";Comment=/run/shares/new/./",  // the comment is no path
+       "new",
+       {"\tpath = /run/shares/new", "\tcomment = /run/shares/new/./"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.goal);
@@ -108,9 +114,15 @@ TEST_F(ShareMethodsTest, ModifySetsEachSuppliedValuePathFirst) {
       {"path and comment",
        Goal("Samba:docs\";Comment=x", kNewDir),
        {"\tpath = /run/shares/new", "\tcomment = x"}},
-      {"one token sets two values",
-       Goal("Samba:docs\";Comment=see ReadOnly=yes"),
-       {"\tpath = /run/shares/docs", "\tcomment = see ReadOnly=yes", "\tread only = yes"}},
+      {"one token sets one value, whatever its value holds",
+       Goal("Samba:docs\";Comment=now ReadOnly=yes InheritACLs=no"),
+       {"\tpath = /run/shares/docs", "\tcomment = now ReadOnly=yes InheritACLs=no"}},
+      {"a comment that names another share",
+       Goal("Samba:docs\";Comment=moved from Samba:old share\""),
+       {"\tpath = /run/shares/docs", "\tcomment = moved from Samba:old share\""}},
+      {"a path through a link on the way",
+       Goal("Samba:docs\"", std::string(kLinkDir) + "/../new/"),
+       {"\tpath = /run/shares/link/../new/", "\tcomment = Team files"}},
       {"key anywhere in the token",
        Goal("Samba:docs\";XReadOnly=no"),
        {"\tpath = /run/shares/docs", "\tcomment = Team files", "\tread only = no"}},
@@ -162,7 +174,7 @@ TEST_F(ShareMethodsTest, ReleaseRemovesTheShareItsInstanceIdNames) {
       {"setting path", settingPath, kZero, false},
       {"text before Samba:", TheShare("xSamba:docs"), kZero, false},
       {"no such share", TheShare("Samba:nosuch"), kZero, true},
-      {"letter case differs", TheShare("Samba:DOCS"), kZero, true},
+      {"letter case differs", TheShare("Samba:DOCS"), kZero, false},
       {"no Samba: in the key", TheShare("docs"), Value::Uint32(4294967295u), true},
   };
   for (const Case& c : cases) {
@@ -176,6 +188,27 @@ TEST_F(ShareMethodsTest, ReleaseRemovesTheShareItsInstanceIdNames) {
       EXPECT_EQ(SmbConf(), kInitialConf);
     }
   }
+}
+
+// A hand-written file with one share in two sections, spelled differently:
+// Samba reads them as one share, and so do the changes.
+TEST_F(ShareMethodsTest, ChangesReachEverySectionOfAShareName) {
+  const std::string handWritten =
+      "[global]\n\tworkgroup = SALES\n\n"
+      "[Data]\n\tpath = /run/shares/docs\n\tread only = yes\n\n"
+      "[old share]\n\tpath = /run/shares/docs\n\n"
+      "[data]\n\tread only = no\n";
+  WriteSmbConf(handWritten);
+
+  EXPECT_EQ(Succeeds("ModifyExportedShare", Goal("Samba:data\";ReadOnly=yes;Comment=c", kNewDir)), kZero);
+  EXPECT_EQ(SmbConf(),
+            "[global]\n\tworkgroup = SALES\n\n"
+            "[Data]\n\tpath = /run/shares/new\n\tread only = yes\n\tcomment = c\n\n"
+            "[old share]\n\tpath = /run/shares/docs\n\n"
+            "[data]\n\tread only = yes\n");
+
+  EXPECT_EQ(Succeeds("ReleaseExportedShare", TheShare("Samba:data")), kZero);
+  EXPECT_EQ(SmbConf(), "[global]\n\tworkgroup = SALES\n\n[old share]\n\tpath = /run/shares/docs\n\n");
 }
 
 TEST_F(ShareMethodsTest, RefusedInputsLeaveTheFileUntouched) {
@@ -206,6 +239,13 @@ TEST_F(ShareMethodsTest, RefusedInputsLeaveTheFileUntouched) {
       Failed(CMPI_RC_ERR_INVALID_PARAMETER, "Share parameters must not contain a line break");
   const Status noShareName =
       Failed(CMPI_RC_ERR_INVALID_PARAMETER, "The goal names no share (Samba:<name>)");
+  const Status globalSection =
+      Failed(CMPI_RC_ERR_INVALID_PARAMETER, "The global section is not a share");
+  const Status invalidPath = Failed(CMPI_RC_ERR_INVALID_PARAMETER, "Share path is invalid");
+  const Status linkPath =
+      Failed(CMPI_RC_ERR_INVALID_PARAMETER, "Symbolic link paths not allowed for shares");
+  const Status relativePath = Failed(CMPI_RC_ERR_INVALID_PARAMETER, "Share path must be absolute");
+  const std::string linkDir = kLinkDir;
   const std::vector<Case> cases = {
       {"create: no goal", "CreateExportedShare", ValueList{},
        Failed(CMPI_RC_ERR_FAILED, "Parameter goal is missing")},
@@ -223,6 +263,14 @@ TEST_F(ShareMethodsTest, RefusedInputsLeaveTheFileUntouched) {
        Failed(CMPI_RC_ERR_INVALID_PARAMETER, "Symbolic link paths not allowed for shares")},
       {"create: existing share", "CreateExportedShare", Goal("Samba:docs\"", kNewDir),
        Failed(CMPI_RC_ERR_ALREADY_EXISTS, "Share already exists")},
+      {"create: existing share in another case", "CreateExportedShare", Goal("Samba:DOCS\"", kNewDir),
+       Failed(CMPI_RC_ERR_ALREADY_EXISTS, "Share already exists")},
+      {"create: the global section", "CreateExportedShare", Goal("Samba:global\"", kNewDir), globalSection},
+      {"create: the global section in capitals", "CreateExportedShare", Goal("Samba:GLOBAL\"", kNewDir),
+       globalSection},
+      {"create: a link named with /.", "CreateExportedShare", Goal("Samba:new\"", linkDir + "/."), linkPath},
+      {"create: a relative path", "CreateExportedShare", Goal("Samba:new\"", "run/shares/new"),
+       relativePath},
       {"create: no share name", "CreateExportedShare", Goal("Samba:x;Comment=c", kNewDir),
        noShareName},
       {"create: line feed in comment", "CreateExportedShare",
@@ -236,6 +284,21 @@ TEST_F(ShareMethodsTest, RefusedInputsLeaveTheFileUntouched) {
       {"modify: no such share", "ModifyExportedShare", Goal("Samba:nosuch\";Comment=x", kNewDir),
        Failed(CMPI_RC_ERR_FAILED, "Samba share does not exist ")},
       {"modify: no share name", "ModifyExportedShare", Goal("Comment=x", kNewDir), noShareName},
+      {"modify: the global section", "ModifyExportedShare", Goal("Samba:global\";Comment=x", kNewDir),
+       globalSection},
+      {"modify: the global section in another case", "ModifyExportedShare",
+       Goal("Samba:Global\";ReadOnly=yes"), globalSection},
+      {"modify: a path that does not exist", "ModifyExportedShare",
+       Goal("Samba:docs\";Comment=x", "/run/shares/none"), invalidPath},
+      {"modify: a symbolic link", "ModifyExportedShare", Goal("Samba:docs\";Comment=x", kLinkDir),
+       linkPath},
+      {"modify: a symbolic link with a trailing slash", "ModifyExportedShare",
+       Goal("Samba:docs\";Comment=x", linkDir + "/"), linkPath},
+      {"modify: a symbolic link named with /.", "ModifyExportedShare",
+       Goal("Samba:docs\";Comment=x", linkDir + "/./"), linkPath},
+      {"modify: a relative path", "ModifyExportedShare", Goal("Samba:docs\";Comment=x", "shares/new"),
+       relativePath},
+      {"modify: blanks as path", "ModifyExportedShare", Goal("Samba:docs\";Comment=x", "  "), invalidPath},
       {"modify: line break after a good path", "ModifyExportedShare",
        Goal("Samba:docs\";Comment=x\ninclude = /tmp/x", kNewDir), lineBreak},
       {"modify: carriage return in a flag", "ModifyExportedShare",
@@ -248,6 +311,9 @@ TEST_F(ShareMethodsTest, RefusedInputsLeaveTheFileUntouched) {
        Failed(CMPI_RC_ERR_FAILED, "Parameter TheShare has no InstanceID key")},
       {"release: numeric InstanceID", "ReleaseExportedShare", shareNumericId,
        Failed(CMPI_RC_ERR_FAILED, "InstanceID of TheShare must be a string")},
+      {"release: the global section", "ReleaseExportedShare", TheShare("Samba:global"), globalSection},
+      {"release: the global section in capitals", "ReleaseExportedShare", TheShare("Samba:GLOBAL"),
+       globalSection},
       {"method name case", "createExportedShare", Goal("Samba:new\"", kNewDir),
        Failed(CMPI_RC_ERR_FAILED,
               "Some unknown method called which is not supported by this provider")},
@@ -275,6 +341,9 @@ TEST_F(ShareMethodsTest, FailuresWriteTheirErrorLines) {
   Call("CreateExportedShare", Goal("Samba:new\"", kLinkDir));
   Call("startservice");
   Call("ReleaseExportedShare", TheShare("docs"));
+  Call("ModifyExportedShare", Goal("Samba:docs\"", "new"));
+  Call("ModifyExportedShare", Goal("Samba:GLOBAL\";Comment=x", kNewDir));
+  Call("ReleaseExportedShare", TheShare("Samba:Global"));
 
   EXPECT_EQ(
       ErrorLog(),
@@ -283,7 +352,10 @@ TEST_F(ShareMethodsTest, FailuresWriteTheirErrorLines) {
           "Error encountered trying to create exported share, path is invalid",
           "Error encountered trying to create exported share, symbolic link paths not allowed",
           "startservice method called which is not supported by this provider",
-          "Could not extract ShareName from goal thus not able to delete share"}));
+          "Could not extract ShareName from goal thus not able to delete share",
+          "Error encountered trying to modify exported share, path is relative",
+          "Error encountered trying to modify exported share, the global section is not a share",
+          "Error encountered trying to release exported share, the global section is not a share"}));
 }
 
 TEST_F(ShareMethodsTest, CreateWithoutConfigurationFileIsAnUnknownError) {

@@ -152,11 +152,13 @@ TEST_F(ShareInstancesTest, GetInstanceFindsTheShareByItsExactName) {
   };
   const std::vector<Row> rows = {
       {"Samba:data", "data"},     {"samba:data", "data"},   {"XYZABCdata", "data"},
-      {"Samba:Data", ""},         {"Samba:data ", ""},      {"Samba:global", "global"},
-      {"Samba:", ""},             {"abc", ""},              {"", ""},
-      {"Samba:homes", "homes"},   {"Samba:missing", ""},
+      {"Samba:Data", ""},         {"Samba:data ", ""},      {"Samba:global", ""},
+      {"Samba:GLOBAL", ""},       {"Samba:", ""},           {"abc", ""},
+      {"", ""},                   {"Samba:homes", "homes"}, {"Samba:missing", ""},
   };
-  WriteSmbConf("[global]\n\tworkgroup = W\n[homes]\n\tcomment = Home\n[data]\n\tpath = /srv/data\n");
+  // The global section, in both spellings, is no share.
+  WriteSmbConf("[global]\n\tworkgroup = W\n[homes]\n\tcomment = Home\n[data]\n\tpath = /srv/data\n"
+               "[GLOBAL]\n\tpath = /srv\n");
   for (const Served& served : AllServed()) {
     for (const Row& row : rows) {
       SCOPED_TRACE(served.library + " " + served.provider + " '" + row.instanceID + "'");
@@ -245,12 +247,13 @@ TEST_F(ShareInstancesTest, EnumerationsListSharesInFileOrderAndEndOnce) {
       {"global, homes, data", "[global]\n\tworkgroup = W\n[homes]\n[data]\n\tpath = /d\n", false,
        {"homes", "data"}},
       {"global in the middle", "[b]\n[global]\n[a]\n", false, {"b", "a"}},
-      {"a global written Global is a share", "[Global]\n[data]\n", false, {"Global", "data"}},
+      {"the global section in any letter case is no share", "[Global]\n[data]\n[GLOBAL]\n", false, {"data"}},
       {"duplicates and case variants", "[data]\n[Data]\n[data]\n", false, {"data", "Data", "data"}},
       {"only global", "[global]\n\tworkgroup = W\n", false, {}},
-      // The reader takes a file without headers as one section with an empty name.
-      {"an empty file", "", false, {""}},
-      {"lines without any header", "\tpath = /srv\n", false, {""}},
+      // A file without headers holds no share, nor does a header without a name.
+      {"an empty file", "", false, {}},
+      {"lines without any header", "\tpath = /srv\n", false, {}},
+      {"a header without a name", "[]\n\tpath = /srv\n[data]\n", false, {"data"}},
       {"no file", "", true, {}},
   };
   for (const Row& row : rows) {

@@ -103,11 +103,18 @@ TEST(ShareChangesTest, CreateSambaShare) {
       {"a file as path, an empty comment", kBase,
        [] { return CLICreateSambaShare("f", "/etc/hostname", ""); }, 0,
        kBase + "\n[f]\n\tpath = /etc/hostname\n\tcomment = \n", true},
-      {"another case of an existing name", S("[Docs]\n"),
-       [] { return CLICreateSambaShare("docs", "/etc/shared-dir", "Team files"); }, 0,
-       std::string("[Docs]\n") + appended, true},
+      {"another case of an existing name is the same share to Samba", S("[Docs]\n"),
+       [] { return CLICreateSambaShare("docs", "/etc/shared-dir", "Team files"); }, -1, S("[Docs]\n"), false},
       {"the same name", kBase, [] { return CLICreateSambaShare("Data", "/etc/shared-dir", "x"); }, -1, kBase,
        false},
+      {"the global section, absent from the file", S("[a]\n"),
+       [] { return CLICreateSambaShare("GLOBAL", "/etc/shared-dir", "x"); }, -6, S("[a]\n"), false},
+      {"the global section, present", kBase, [] { return CLICreateSambaShare("global", "/etc/shared-dir", "x"); },
+       -6, kBase, false},
+      {"a relative path", kBase, [] { return CLICreateSambaShare("n", "etc/shared-dir", "x"); }, -7, kBase,
+       false},
+      {"a symbolic link followed by /.", kBase, [] { return CLICreateSambaShare("n", "/etc/shared-link/.", "x"); },
+       -3, kBase, false},
       {"a path that does not exist", kBase, [] { return CLICreateSambaShare("n", "/etc/no-such-dir", "x"); },
        -2, kBase, false},
       {"a symbolic link as path", kBase, [] { return CLICreateSambaShare("n", "/etc/shared-link", "x"); }, -3,
@@ -140,8 +147,8 @@ std::string WithDataLine(const std::string& from, const std::string& to) {
 TEST(ShareChangesTest, ModifyKeyValuePair) {
   RunChangeCases({
       {"replace, with the name found ignoring case", kBase,
-       [] { return CLIModifyKeyValuePair("DATA", "path", "/srv/new"); }, 0,
-       WithDataLine("\tpath = /srv/data", "\tpath = /srv/new"), true},
+       [] { return CLIModifyKeyValuePair("DATA", "comment", "x"); }, 0,
+       WithDataLine("\n# Scratch\n", "\n\tcomment = x\n# Scratch\n"), true},
       {"add before the range's last line, key and value trimmed", kBase,
        [] { return CLIModifyKeyValuePair("Data", "  comment\t", " Team files "); }, 0,
        WithDataLine("\n# Scratch\n", "\n\tcomment = Team files\n# Scratch\n"), true},
@@ -155,9 +162,18 @@ TEST(ShareChangesTest, ModifyKeyValuePair) {
        WithDataLine("read only = No", "read only = True"), true},
       {"true against true changes nothing", kBase,
        [] { return CLIModifyKeyValuePair("Data", "inherit acls", "true"); }, 0, kBase, false},
-      {"no such share", kBase, [] { return CLIModifyKeyValuePair("nothing", "path", "/x"); }, -1, kBase, false},
-      {"no smb.conf", std::nullopt, [] { return CLIModifyKeyValuePair("Data", "path", "/x"); }, -1,
+      {"no such share", kBase, [] { return CLIModifyKeyValuePair("nothing", "path", "/etc/shared-dir"); }, -1,
+       kBase, false},
+      {"no smb.conf", std::nullopt, [] { return CLIModifyKeyValuePair("Data", "path", "/etc/shared-dir"); }, -1,
        std::nullopt, false},
+      {"the global section in any case", kBase, [] { return CLIModifyKeyValuePair("Global", "comment", "a"); },
+       -6, kBase, false},
+      {"a path that does not exist", kBase,
+       [] { return CLIModifyKeyValuePair("Data", " path ", "/etc/no-such-dir"); }, -2, kBase, false},
+      {"a symbolic link as path", kBase, [] { return CLIModifyKeyValuePair("Data", "path", "/etc/shared-link"); },
+       -3, kBase, false},
+      {"a relative path", kBase, [] { return CLIModifyKeyValuePair("Data", "path", "shared-dir"); }, -7, kBase,
+       false},
       {"a line feed in the value", kBase, [] { return CLIModifyKeyValuePair("Data", "comment", "a\n[x]"); },
        -5, kBase, false},
       {"a carriage return in the key", kBase,
@@ -165,6 +181,31 @@ TEST(ShareChangesTest, ModifyKeyValuePair) {
       {"an empty name", kBase, [] { return CLIModifyKeyValuePair("", "comment", "a"); }, -5, kBase, false},
       {"a value ending in a backslash", kBase, [] { return CLIModifyKeyValuePair("Data", "comment", "a\\"); },
        -5, kBase, false},
+  });
+}
+
+// Samba reads all sections whose names differ only in letter case as one
+// share, later lines overriding earlier ones: a change reaches every one.
+TEST(ShareChangesTest, ModifyChangesEverySectionOfTheName) {
+  const std::string twice = "[Data]\n\tpath = /a\n\n[x]\n\tpath = /x\n\n[data]\n\tpath = /b\n\tcomment = c\n";
+  RunChangeCases({
+      {"a key in every section is replaced in every section", twice,
+       [] { return CLIModifyKeyValuePair("data", "path", "/etc/shared-dir"); }, 0,
+       "[Data]\n\tpath = /etc/shared-dir\n\n[x]\n\tpath = /x\n\n[data]\n\tpath = /etc/shared-dir\n\tcomment = c\n",
+       true},
+      {"a key in the later section only is replaced there", twice,
+       [] { return CLIModifyKeyValuePair("DATA", "comment", "d"); }, 0,
+       "[Data]\n\tpath = /a\n\n[x]\n\tpath = /x\n\n[data]\n\tpath = /b\n\tcomment = d\n", true},
+      {"a key in no section is added to the first", twice,
+       [] { return CLIModifyKeyValuePair("data", "read only", "yes"); }, 0,
+       "[Data]\n\tpath = /a\n\tread only = yes\n\n[x]\n\tpath = /x\n\n[data]\n\tpath = /b\n\tcomment = c\n",
+       true},
+      {"a value already in the first section but not the later one", S("[d]\nk = v\n[D]\nk = w\n"),
+       [] { return CLIModifyKeyValuePair("d", "k", "v"); }, 0, S("[d]\n\tk = v\n[D]\n\tk = v\n"), true},
+      {"a later line of the same section would override the first", S("[d]\nk = v\nk = w\n"),
+       [] { return CLIModifyKeyValuePair("d", "k", "v"); }, 0, S("[d]\n\tk = v\n\tk = v\n"), true},
+      {"every line already has the value: nothing is written", S("[d]\nk = v\n[D]\n k = v\n"),
+       [] { return CLIModifyKeyValuePair("d", "k", "v"); }, 0, S("[d]\nk = v\n[D]\n k = v\n"), false},
   });
 }
 
@@ -183,14 +224,13 @@ TEST(ShareChangesTest, KeysThatWouldReadBackAsSomethingElseAreRefused) {
 
 TEST(ShareChangesTest, DeleteSambaShare) {
   RunChangeCases({
-      {"the exact name passes, the first case-blind match goes", kBase,
-       [] { return CLIDeleteSambaShare("data"); }, 0,
-       "[global]\n\tworkgroup = SALES\n\n# Documents of the team\n# Scratch\n[data]\n\tpath = /srv/other\n",
-       true},
+      {"every section of the name goes, in any letter case", kBase, [] { return CLIDeleteSambaShare("DATA"); },
+       0, "[global]\n\tworkgroup = SALES\n\n# Documents of the team\n# Scratch\n", true},
       {"the last share", S("[a]\n\tpath = /a\n\n[b]\n\tpath = /b\n"), [] { return CLIDeleteSambaShare("b"); },
        0, S("[a]\n\tpath = /a\n\n"), true},
-      {"another case only", S("[Docs]\n"), [] { return CLIDeleteSambaShare("docs"); }, -1, S("[Docs]\n"),
-       false},
+      {"another case only", S("[Docs]\n[b]\n"), [] { return CLIDeleteSambaShare("docs"); }, 0, S("[b]\n"),
+       true},
+      {"the global section", kBase, [] { return CLIDeleteSambaShare("gLoBaL"); }, -6, kBase, false},
       {"no smb.conf", std::nullopt, [] { return CLIDeleteSambaShare("Data"); }, -1, std::nullopt, false},
       {"an empty name, in a file whose only section has none", S("path = /srv\n"),
        [] { return CLIDeleteSambaShare(""); }, -1, S("path = /srv\n"), false},

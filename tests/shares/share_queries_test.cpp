@@ -59,7 +59,8 @@ TEST(ShareQueriesTest, EveryMatchingRuleOnOneFile) {
   SimulatedHost host;
   SimulatedHost::WriteFile("/etc/samba/smb.conf", kShares);
 
-  EXPECT_EQ(Shares(), (std::vector<std::string>{"homes", "Data", "data", "Global", "Data"}));
+  // [Global] is Samba's global section as much as [global].
+  EXPECT_EQ(Shares(), (std::vector<std::string>{"homes", "Data", "data", "Data"}));
 
   // The name goes back as the caller wrote it; the lines are the first
   // case-blind match's.
@@ -69,7 +70,8 @@ TEST(ShareQueriesTest, EveryMatchingRuleOnOneFile) {
 
   EXPECT_EQ(CLIIsValidSambaShare("Data"), 0);
   EXPECT_EQ(CLIIsValidSambaShare("DATA"), 1);
-  EXPECT_EQ(CLIIsValidSambaShare("global"), 0);
+  EXPECT_EQ(CLIIsValidSambaShare("global"), 1);
+  EXPECT_EQ(CLIIsValidSambaShare("Global"), 1);
   EXPECT_EQ(CLIIsValidSambaShare("nothing"), 1);
 }
 
@@ -92,8 +94,19 @@ TEST(ShareQueriesTest, NoFileOrNoHeader) {
   EXPECT_EQ(InfoOf("data"), (std::vector<ShareLines>{{"data", {}}}));
   EXPECT_EQ(CLIIsValidSambaShare("data"), 1);
 
-  SimulatedHost::WriteFile("/etc/samba/smb.conf", "path = /srv\n");
-  EXPECT_EQ(Shares(), std::vector<std::string>{""});
+  // Lines without a header, and headers that name nothing, make no share.
+  const std::vector<std::pair<const char*, std::vector<std::string>>> files = {
+      {"path = /srv\n", {}},
+      {"[]\npath = /srv\n", {}},
+      {"[x\npath = /srv\n[a]\n", {"a"}},
+  };
+  for (const auto& [content, shares] : files) {
+    SCOPED_TRACE(content);
+    SimulatedHost::WriteFile("/etc/samba/smb.conf", content);
+    EXPECT_EQ(Shares(), shares);
+    EXPECT_EQ(SharesWithInfo().size(), shares.size());
+    EXPECT_EQ(CLIIsValidSambaShare(""), 1);
+  }
 }
 
 int ThrowOnSecond(const char* name, void* userData) {
