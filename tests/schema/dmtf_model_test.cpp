@@ -35,15 +35,6 @@ std::map<std::string, MofClass> AllClasses() {
   return all;
 }
 
-bool IsSameOrSubclass(const std::string& name, const std::string& ancestor,
-                      const std::map<std::string, MofClass>& classes) {
-  if (name == ancestor) return true;
-  for (const std::string& superclass : SuperclassesOf(name, classes)) {
-    if (superclass == ancestor) return true;
-  }
-  return false;
-}
-
 TEST(DmtfModel, EachClassDerivesFromTheClassGenericClientsAskFor) {
   const std::map<std::string, MofClass> all = AllClasses();
   struct Row {

@@ -298,6 +298,15 @@ std::vector<std::string> SuperclassesOf(const std::string& name,
   return chain;
 }
 
+bool IsSameOrSubclass(const std::string& name, const std::string& ancestor,
+                      const std::map<std::string, MofClass>& classes) {
+  if (name == ancestor) return true;
+  for (const std::string& superclass : SuperclassesOf(name, classes)) {
+    if (superclass == ancestor) return true;
+  }
+  return false;
+}
+
 std::vector<MofInstance> ReadMofInstances(const std::string& text) {
   Parser parser(text);
   std::vector<MofInstance> instances;

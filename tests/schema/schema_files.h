@@ -72,6 +72,10 @@ std::map<std::string, MofClass> ClassesByName(const std::vector<MofClass>& class
 // them.
 std::vector<std::string> SuperclassesOf(const std::string& name,
                                         const std::map<std::string, MofClass>& classes);
+
+// True when `name` is `ancestor` or lies below it in `classes`.
+bool IsSameOrSubclass(const std::string& name, const std::string& ancestor,
+                      const std::map<std::string, MofClass>& classes);
 std::vector<MofInstance> ReadMofInstances(const std::string& text);
 std::vector<SfcbRegistration> ReadSfcbRegistrations(const std::string& text);
 
