@@ -1,4 +1,4 @@
-// The texts of an object path, as std::string.
+// Reading an object path: its texts and its keys, as standard types.
 #pragma once
 
 #include <optional>

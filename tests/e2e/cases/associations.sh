@@ -38,6 +38,22 @@ expect_paths() {
 $(printf '%s\n' "$expected" | sed 's/^/      wanted: /')"
 }
 
+# walk_table NAMES INSTANCES < TABLE: for every row (source|filters|tokens),
+# wbemcli NAMES and INSTANCES with those filters answer exactly the tokens' objects.
+walk_table() {
+  local names=$1 instances=$2 source filters tokens
+  while IFS='|' read -r source filters tokens; do
+    # shellcheck disable=SC2086
+    expect_ok wbem "$names" $filters "$GRANTED:$(path_of "$source")"
+    # shellcheck disable=SC2086
+    expect_paths "$names $filters $source" "$(out_paths)" $tokens
+    # shellcheck disable=SC2086
+    expect_ok wbem "$instances" $filters "$GRANTED:$(path_of "$source")"
+    # shellcheck disable=SC2086
+    expect_paths "$instances $filters $source" "$(out_instance_paths)" $tokens
+  done
+}
+
 # class|objects of ours its enumerations return
 enumeration_table() {
   cat <<'TABLE'
@@ -128,17 +144,7 @@ TABLE
 }
 
 test_references_are_the_associations_the_source_takes_part_in() {
-  local source filters tokens
-  while IFS='|' read -r source filters tokens; do
-    # shellcheck disable=SC2086
-    expect_ok wbem rin $filters "$GRANTED:$(path_of "$source")"
-    # shellcheck disable=SC2086
-    expect_paths "rin $filters $source" "$(out_paths)" $tokens
-    # shellcheck disable=SC2086
-    expect_ok wbem ri $filters "$GRANTED:$(path_of "$source")"
-    # shellcheck disable=SC2086
-    expect_paths "ri $filters $source" "$(out_instance_paths)" $tokens
-  done < <(references_table)
+  walk_table rin ri < <(references_table)
 }
 
 # source|wbemcli filters (-ac association class, -arc result class, -ar role,
@@ -168,17 +174,7 @@ TABLE
 }
 
 test_associators_walk_both_associations_both_ways() {
-  local source filters tokens
-  while IFS='|' read -r source filters tokens; do
-    # shellcheck disable=SC2086
-    expect_ok wbem ain $filters "$GRANTED:$(path_of "$source")"
-    # shellcheck disable=SC2086
-    expect_paths "ain $filters $source" "$(out_paths)" $tokens
-    # shellcheck disable=SC2086
-    expect_ok wbem ai $filters "$GRANTED:$(path_of "$source")"
-    # shellcheck disable=SC2086
-    expect_paths "ai $filters $source" "$(out_instance_paths)" $tokens
-  done < <(associators_table)
+  walk_table ain ai < <(associators_table)
 }
 
 # wbemcli prints every property of the class; those left out have no value.
