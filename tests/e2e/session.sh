@@ -23,6 +23,7 @@ POLICY_FILE=/etc/zeb_misc/privileges
 COMMAND_LOG=/run/simhost/commands.log
 RESPONSES=/run/simhost/responses.tsv
 WBEM_TIMEOUT=${WBEM_TIMEOUT:-60}
+E2E_TEST_TIMEOUT=${E2E_TEST_TIMEOUT:-300}
 SFCB_AUTH_CFG=/opt/sfcb/etc/sfcb/sfcb-auth.cfg
 
 # ---------------------------------------------------------------- results
@@ -183,20 +184,24 @@ expect_host_unchanged() {
     fail "/etc/samba changed:
 $diffs"
   cmp -s "$E2E_SCRATCH/snapshot/commands.log" "$COMMAND_LOG" ||
-    fail "commands ran: $(commands | tail -n +1)"
+    fail "commands ran: $(commands)"
 }
 
 # ---------------------------------------------------------------- the broker
 # (Re)starts sfcb with a configuration (default: the one with basic
-# authentication); the reset before the next test puts the default back.
+# authentication) and the environment of the call (LD_LIBRARY_PATH=...
+# restart_sfcb); the reset before the next test puts the default back.
 restart_sfcb() {         # [CFG]
   local cfg=${1:-$SFCB_AUTH_CFG}
+  # sfcb-start's own shell lines are no command of the providers.
+  cp "$COMMAND_LOG" "$E2E_SCRATCH/commands-before-restart"
   sfcb-stop >/dev/null || fail "sfcb-stop failed"
   if ! SFCB_USERS_FILE="$E2E_SCRATCH/users" sfcb-start "$cfg" >"$E2E_SCRATCH/sfcb-start.log" 2>&1; then
     cat "$E2E_SCRATCH/sfcb-start.log"
     fail "sfcb-start $cfg failed"
   fi
-  echo "$cfg" >"$E2E_SCRATCH/sfcb.cfg-in-use"
+  cp "$E2E_SCRATCH/commands-before-restart" "$COMMAND_LOG"
+  echo "$cfg|$LD_LIBRARY_PATH" >"$E2E_SCRATCH/sfcb-in-use"
 }
 sfcb_log() { tail -n "${1:-40}" /opt/sfcb/var/log/sfcbd.log; }
 
@@ -204,8 +209,14 @@ sfcb_log() { tail -n "${1:-40}" /opt/sfcb/var/log/sfcbd.log; }
 # The state every test starts from: the fixture smb.conf and nothing else in
 # /etc/samba, the share directories of the fixture, Samba installed and not
 # running, the two users' privileges, rpm and net answering, no commands run,
-# sfcb running with basic authentication.
+# sfcb running with basic authentication (started again if a test changed its
+# configuration or environment, or if it died).
 reset_host() {
+  # Mounts a test laid there (a bind-mounted smb.conf, say) go first.
+  local mount_point
+  for mount_point in $(awk '$2 ~ "^/etc/samba(/|$)" || $2 ~ "^/srv/" { print $2 }' /proc/self/mounts | sort -r); do
+    umount -l "$mount_point"
+  done
   rm -rf /etc/samba && mkdir -p /etc/samba
   cp "$E2E_DIR/fixtures/smb.conf" "$SMB_CONF"
   find /srv -mindepth 1 -delete
@@ -219,21 +230,30 @@ reset_host() {
   answer rpm "-qi samba-4.17.12-0.1.x86_64" 0 $'Name        : samba\nInstall Date: Mon Aug  9 14:58:08 2010\n'
   answer net "getlocalsid" 0 $'SID for domain SIMHOST is: S-1-5-21-1004336348-1177238915-682003330\n'
   clear_commands
-  if [ "$(cat "$E2E_SCRATCH/sfcb.cfg-in-use" 2>/dev/null)" != "$SFCB_AUTH_CFG" ]; then
+  if [ "$(cat "$E2E_SCRATCH/sfcb-in-use" 2>/dev/null)" != "$SFCB_AUTH_CFG|$LD_LIBRARY_PATH" ] ||
+     ! kill -0 "$(cat /opt/sfcb/var/run/sfcbd.pid 2>/dev/null)" 2>/dev/null; then
     (restart_sfcb) || return 1
   fi
 }
 
+# ---------------------------------------------------------------- the README
+# The commands of the README's code block that follows the line
+# "<!-- e2e: NAME -->"; nothing (and status 1) when there is none.
+readme_block() {         # NAME
+  awk -v marker="<!-- e2e: $1 -->" '
+    $0 == marker { marked = 1; next }
+    marked && /^```/ { if (inside) exit; inside = 1; next }
+    inside { print; found = 1 }
+    END { exit !found }' "$E2E_SOURCE_DIR/README.md"
+}
+
 # ---------------------------------------------------------------- the run
-# Deploys the installed project with the commands of the README's sfcb
-# section, the block that follows the line "<!-- e2e: sfcb deployment -->".
+# Deploys the installed project with the commands of the README's sfcb section.
 deploy_as_readme_says() {
   local prefix=$E2E_SCRATCH/prefix
   local commands
-  commands=$(awk '/^<!-- e2e: sfcb deployment -->$/ { marked = 1; next }
-                  marked && /^```/ { if (inside) exit; inside = 1; next }
-                  inside { print }' "$E2E_SOURCE_DIR/README.md")
-  [ -n "$commands" ] || { echo "e2e: the README has no block after <!-- e2e: sfcb deployment -->"; return 1; }
+  commands=$(readme_block "sfcb deployment") ||
+    { echo "e2e: the README has no block after <!-- e2e: sfcb deployment -->"; return 1; }
   # The three places the README asks the reader to name.
   local provider_dir schema_dir sfcb_cfg
   provider_dir=$(dirname "$(find "$prefix" -name libtallowen.so | head -n 1)")
@@ -248,20 +268,41 @@ deploy_as_readme_says() {
   }
 }
 
+# Runs one test function of a case file in a subshell; a test still running
+# after SECONDS is ended, with the commands it started, and fails.
+run_with_time_limit() {  # SECONDS FILE NAME
+  (. "$2" && "$3") &
+  local test=$!
+  (
+    sleep "$1"
+    echo "    FAIL: still running after $1 s"
+    pkill -TERM -P "$test"
+    kill -TERM "$test"
+  ) &
+  local watchdog=$!
+  wait "$test"
+  local status=$?
+  pkill -P "$watchdog" sleep
+  kill "$watchdog" 2>/dev/null
+  wait "$watchdog" 2>/dev/null
+  return $status
+}
+
 # Runs every test_* function of one case file, each in a subshell after a reset.
 run_case_file() {
   local file=$1 name failed=0
   local tests
-  tests=$( (. "$file" && declare -F | awk '$3 ~ /^test_/ { print $3 }') ) || {
+  # The test_ functions in the order of their lines in the file.
+  tests=$( (. "$file" && shopt -s extdebug &&
+            for name in $(compgen -A function test_); do declare -F "$name"; done) | sort -k2,2n | cut -d' ' -f1) || {
     echo "e2e: cannot read $file"
     return 1
   }
   [ -n "$tests" ] || { echo "e2e: $file has no test_ function"; return 1; }
-  # declare -F sorts by name; keep the order of the file instead.
-  tests=$(grep -o '^test_[A-Za-z0-9_]*' "$file" | grep -Fx -f <(printf '%s\n' "$tests"))
   for name in $tests; do
+    [[ $name =~ ${E2E_TESTS:-} ]] || continue
     reset_host || { echo "e2e: reset failed before $name"; return 1; }
-    if (. "$file" && "$name"); then
+    if run_with_time_limit "$E2E_TEST_TIMEOUT" "$file" "$name"; then
       echo "  ok   $(basename "$file" .sh): $name"
     else
       echo "  FAIL $(basename "$file" .sh): $name"
