@@ -44,7 +44,7 @@ CmpiInstance MakeSambaFileShareInstance(const char* shareName, const CmpiObjectP
   trevix_log::Trace("Comimg to MakeSambaFileShareInstance .............");
   if (CLIIsValidSambaShare(shareName) != 0) {
     trevix_log::Error("Samba share %s does not exist", shareName);
-    throw CmpiStatus(CMPI_RC_ERR_FAILED, "Samba share does not exist ");
+    throw CmpiStatus(CMPI_RC_ERR_NOT_FOUND, "Samba share does not exist ");
   }
   CmpiInstance instance(path);
   SetShareIdentity(instance, shareName);

@@ -20,9 +20,9 @@ std::string MakeSambaInstanceID(std::string shareName);
 std::string RemoveSambaInstanceIDPrefix(const std::string& instanceID);
 
 // The instance of the share named exactly `shareName` (case counts), built on
-// `path` (its class name and namespace). Throws CmpiStatus(CMPI_RC_ERR_FAILED,
+// `path` (its class name and namespace). Throws CmpiStatus(CMPI_RC_ERR_NOT_FOUND,
 // "Samba share does not exist ") after logging "Samba share %s does not exist"
-// at LOG_ERR when no section has that name.
+// at LOG_ERR when no section has that name: clients test existence by that status.
 CmpiInstance MakeSambaFileShareInstance(const char* shareName, const CmpiObjectPath& path);
 
 // Sets InstanceID, FileSharingProtocol (sint32 3) and ElementName of a share's

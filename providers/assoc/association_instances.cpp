@@ -1,32 +1,31 @@
 // The instance and reference operations of the association provider.
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "conf/trevix_log.h"
 #include "framework/access_gate.h"
+#include "framework/path_text.h"
 #include "providers/assoc/association_objects.h"
 #include "providers/assoc/element_setting_data_assn.h"
 
-using vantrel::ElementSettingDataAssnPath;
-using vantrel::IsListedShare;
-using vantrel::kElementSettingDataAssnClass;
-using vantrel::kSettingClass;
-using vantrel::kShareClass;
+using vantrel::Association;
+using vantrel::AssociationAt;
+using vantrel::AssociationInstance;
+using vantrel::AssociationPath;
+using vantrel::AssociationsOfClass;
+using vantrel::IdentifyEndPoint;
 using vantrel::ListShareNames;
-using vantrel::MakeElementSettingDataAssnInstance;
-using vantrel::ServiceAffectsElementAssnPath;
-using vantrel::ShareNameOfPath;
-using vantrel::TextOf;
 
 namespace {
 
-// Returns the association instance of one listed share and closes the stream.
-CmpiStatus ElementSettingDataAssnInstanceResponse(CmpiResult& result, const char* className,
-                                                  const std::string& nameSpace,
-                                                  const std::string& shareName) {
-  result.returnData(MakeElementSettingDataAssnInstance(className, nameSpace.c_str(), shareName));
-  result.returnDone();
-  return CmpiStatus(CMPI_RC_OK);
+// The associations in which `source` takes part, filtered by association
+// class and by the role the source plays.
+std::vector<Association> ReferencesOf(const CmpiObjectPath& source, const char* resultClass,
+                                      const char* role) {
+  const std::vector<std::string> shares = ListShareNames();
+  return vantrel::FilteredAssociationsOf(IdentifyEndPoint(source, shares), shares, resultClass,
+                                         role);
 }
 
 }  // namespace
@@ -37,9 +36,10 @@ CmpiStatus VLX_SambaElementSettingDataAssn::enumInstanceNames(const CmpiContext&
   trevix_log::Trace("comimg to VLX_SambaElementSettingDataAssn::enumInstanceNames");
   if (!OpenServedOperation(context)) return AccessDeniedStatus();
 
-  const std::string nameSpace = TextOf(reference.getNameSpace());
-  for (const std::string& shareName : ListShareNames()) {
-    result.returnData(ElementSettingDataAssnPath(shareName, nameSpace));
+  const std::string nameSpace = NameSpaceOf(reference);
+  for (const Association& association :
+       AssociationsOfClass(ClassNameOf(reference).c_str(), ListShareNames())) {
+    result.returnData(AssociationPath(association, nameSpace));
   }
   result.returnDone();
   return CmpiStatus(CMPI_RC_OK);
@@ -52,12 +52,10 @@ CmpiStatus VLX_SambaElementSettingDataAssn::enumInstances(const CmpiContext& con
   trevix_log::Trace("comimg to VLX_SambaElementSettingDataAssn::enumInstances");
   if (!OpenServedOperation(context)) return AccessDeniedStatus();
 
-  // Always instances of VLX_SambaElementSettingDataAssn, like the names above:
-  // their two properties belong to no other class.
-  const std::string nameSpace = TextOf(reference.getNameSpace());
-  for (const std::string& shareName : ListShareNames()) {
-    result.returnData(MakeElementSettingDataAssnInstance(kElementSettingDataAssnClass,
-                                                         nameSpace.c_str(), shareName));
+  const std::string nameSpace = NameSpaceOf(reference);
+  for (const Association& association :
+       AssociationsOfClass(ClassNameOf(reference).c_str(), ListShareNames())) {
+    result.returnData(AssociationInstance(association, nameSpace));
   }
   result.returnDone();
   return CmpiStatus(CMPI_RC_OK);
@@ -70,32 +68,26 @@ CmpiStatus VLX_SambaElementSettingDataAssn::getInstance(const CmpiContext& conte
   trevix_log::Trace("comimg to VLX_SambaElementSettingDataAssn::getInstance");
   if (!OpenServedOperation(context)) return AccessDeniedStatus();
 
-  // A missing or mistyped ManagedElement key fails in the conversion below.
-  const CmpiObjectPath sharePath = instancePath.getKey("ManagedElement");
-  const std::string shareName = ShareNameOfPath(sharePath);
-  if (!IsListedShare(shareName)) {
-    throw CmpiStatus(CMPI_RC_ERR_FAILED, "Samba share does not exist ");
+  const std::optional<Association> association = AssociationAt(instancePath, ListShareNames());
+  if (!association) {
+    throw CmpiStatus(CMPI_RC_ERR_NOT_FOUND, "Samba association does not exist");
   }
-  return ElementSettingDataAssnInstanceResponse(result, TextOf(instancePath.getClassName()).c_str(),
-                                                TextOf(instancePath.getNameSpace()), shareName);
+  result.returnData(AssociationInstance(*association, NameSpaceOf(instancePath)));
+  result.returnDone();
+  return CmpiStatus(CMPI_RC_OK);
 }
 
 CmpiStatus VLX_SambaElementSettingDataAssn::references(const CmpiContext& context,
                                                        CmpiResult& result,
-                                                       const CmpiObjectPath& source, const char*,
-                                                       const char*, const char**) {
+                                                       const CmpiObjectPath& source,
+                                                       const char* resultClass, const char* role,
+                                                       const char**) {
   trevix_log::Trace("comimg to VLX_SambaElementSettingDataAssn::references");
   if (!OpenServedOperation(context)) return AccessDeniedStatus();
 
-  // A share and its setting both take part in the share's one
-  // VLX_SambaElementSettingDataAssn; nothing else takes part in any.
-  const std::string sourceClass = TextOf(source.getClassName());
-  if (sourceClass == kShareClass || sourceClass == kSettingClass) {
-    const std::string shareName = ShareNameOfPath(source);
-    if (IsListedShare(shareName)) {
-      return ElementSettingDataAssnInstanceResponse(result, kElementSettingDataAssnClass,
-                                                    TextOf(source.getNameSpace()), shareName);
-    }
+  const std::string nameSpace = NameSpaceOf(source);
+  for (const Association& association : ReferencesOf(source, resultClass, role)) {
+    result.returnData(AssociationInstance(association, nameSpace));
   }
   result.returnDone();
   return CmpiStatus(CMPI_RC_OK);
@@ -104,13 +96,14 @@ CmpiStatus VLX_SambaElementSettingDataAssn::references(const CmpiContext& contex
 CmpiStatus VLX_SambaElementSettingDataAssn::referenceNames(const CmpiContext& context,
                                                            CmpiResult& result,
                                                            const CmpiObjectPath& source,
-                                                           const char*, const char*) {
+                                                           const char* resultClass,
+                                                           const char* role) {
   trevix_log::Trace("comimg to VLX_SambaElementSettingDataAssn::referenceNames");
   if (!OpenServedOperation(context)) return AccessDeniedStatus();
 
-  const std::string nameSpace = TextOf(source.getNameSpace());
-  for (const std::string& shareName : ListShareNames()) {
-    result.returnData(ServiceAffectsElementAssnPath(shareName, nameSpace));
+  const std::string nameSpace = NameSpaceOf(source);
+  for (const Association& association : ReferencesOf(source, resultClass, role)) {
+    result.returnData(AssociationPath(association, nameSpace));
   }
   result.returnDone();
   return CmpiStatus(CMPI_RC_OK);

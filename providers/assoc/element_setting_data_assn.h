@@ -7,9 +7,11 @@
 //    VLX_SambaExportedFileShareSetting);
 //  - VLX_SambaServiceAffectsElementAssn ties each share (AffectedElement) to
 //    the one VLX_SambaFileExportService instance (AffectingElement).
-// Every operation lists the shares afresh; the provider keeps no data. The
-// associators walk between the service and its shares only. createInstance,
-// deleteInstance and invokeMethod are refused.
+// Every operation lists the shares afresh; the provider keeps no data. Class
+// names in requests and filters may name a class or one of its superclasses
+// in the DMTF model, in any letter case; whatever they name, every object
+// returned carries its own class. createInstance, deleteInstance and
+// invokeMethod are refused.
 #pragma once
 
 #include <string>
@@ -27,15 +29,14 @@ class VLX_SambaElementSettingDataAssn : public CmpiInstanceMI,
   VLX_SambaElementSettingDataAssn(const CmpiBroker& broker, const CmpiContext& context);
   virtual ~VLX_SambaElementSettingDataAssn();
 
-  // One VLX_SambaElementSettingDataAssn path per share, in the namespace of
-  // `reference`, whatever class it names.
+  // One path (instance) per share of each association class that the
+  // reference path names, itself or through a superclass, in its namespace.
   CmpiStatus enumInstanceNames(const CmpiContext& context, CmpiResult& result,
                                const CmpiObjectPath& reference) override;
-  // One VLX_SambaElementSettingDataAssn instance per share, in the order of
-  // enumInstanceNames, in the namespace of `reference`.
   CmpiStatus enumInstances(const CmpiContext& context, CmpiResult& result,
                            const CmpiObjectPath& reference, const char** properties) override;
-  // The association instance of the share that the key ManagedElement names.
+  // The association instance when both ends of the path exist and belong
+  // together; otherwise CMPI_RC_ERR_NOT_FOUND.
   CmpiStatus getInstance(const CmpiContext& context, CmpiResult& result,
                          const CmpiObjectPath& instancePath, const char** properties) override;
   CmpiStatus createInstance(const CmpiContext& context, CmpiResult& result,
@@ -47,24 +48,25 @@ class VLX_SambaElementSettingDataAssn : public CmpiInstanceMI,
                           const CmpiObjectPath& path, const char* methodName, const CmpiArgs& in,
                           CmpiArgs& out) override;
 
-  // Service source: the instances of all shares. Share source: the service
-  // instance. Any other source is refused.
+  // The objects associated with the source: a share's setting and the
+  // service, a setting's share, every share of the service; nothing (with
+  // CMPI_RC_OK) for any other source or a share that does not exist. All four
+  // filters apply; instances honour the property list.
   CmpiStatus associators(const CmpiContext& context, CmpiResult& result,
                          const CmpiObjectPath& source, const char* assocClass,
                          const char* resultClass, const char* role, const char* resultRole,
                          const char** properties) override;
-  // Service source: the paths of all shares. Share source: the service path.
-  // Any other source: nothing.
   CmpiStatus associatorNames(const CmpiContext& context, CmpiResult& result,
                              const CmpiObjectPath& source, const char* assocClass,
                              const char* resultClass, const char* role,
                              const char* resultRole) override;
-  // Share or setting source: that share's VLX_SambaElementSettingDataAssn
-  // instance. Any other source: nothing.
+  // The associations in which the source takes part: a share's two, a
+  // setting's VLX_SambaElementSettingDataAssn, the service's
+  // VLX_SambaServiceAffectsElementAssn with every share. Filtered by
+  // association class and by the role the source plays.
   CmpiStatus references(const CmpiContext& context, CmpiResult& result,
                         const CmpiObjectPath& source, const char* resultClass, const char* role,
                         const char** properties) override;
-  // One VLX_SambaServiceAffectsElementAssn path per share, whatever the source.
   CmpiStatus referenceNames(const CmpiContext& context, CmpiResult& result,
                             const CmpiObjectPath& source, const char* resultClass,
                             const char* role) override;

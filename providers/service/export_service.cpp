@@ -6,6 +6,7 @@
 
 #include "conf/trevix_log.h"
 #include "framework/access_gate.h"
+#include "framework/path_text.h"
 #include "framework/provider_frame.h"
 #include "providers/service/service_control.h"
 #include "providers/service/service_instance.h"
@@ -13,9 +14,12 @@
 
 namespace {
 
-// Returns the instance built on `path` and closes the stream.
+// Returns the instance in the namespace of `path` and closes the stream. The
+// instance has its own class and keys whatever class `path` names: an object
+// manager serving a request for a superclass may name that class.
 CmpiStatus ReturnServiceInstance(CmpiResult& result, const CmpiObjectPath& path) {
-  result.returnData(quendor::MakeSambaServiceInstance(path));
+  result.returnData(quendor::MakeSambaServiceInstance(
+      quendor::MakeSambaServicePath(NameSpaceOf(path).c_str())));
   result.returnDone();
   return CmpiStatus(CMPI_RC_OK);
 }

@@ -4,10 +4,13 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <optional>
+#include <string>
 
 #include "conf/conf_text.h"
 #include "conf/host_paths.h"
 #include "conf/trevix_log.h"
+#include "framework/path_text.h"
 #include "providers/service/host_probes.h"
 #include "shares/share_access.h"
 
@@ -106,6 +109,18 @@ CmpiObjectPath MakeSambaServicePath(const char* nameSpace) {
   path.setKey("CreationClassName", CmpiData(kServiceClassName));
   path.setKey("Name", CmpiData(kServiceName));
   return path;
+}
+
+bool IsSambaServicePath(const CmpiObjectPath& path) {
+  const auto keyIs = [&path](const char* name, const char* value, bool ignoringCase) {
+    const std::optional<std::string> text = StringKeyOf(path, name);
+    if (!text) return false;
+    return ignoringCase ? EqualsIgnoringAsciiCase(*text, value) : *text == value;
+  };
+  return keyIs("SystemCreationClassName", kSystemClassName, true) &&
+         keyIs("SystemName", kSystemClassName, false) &&
+         keyIs("CreationClassName", kServiceClassName, true) &&
+         keyIs("Name", kServiceName, false);
 }
 
 CmpiInstance MakeSambaServiceInstance(CmpiObjectPath path) {

@@ -22,6 +22,11 @@ inline constexpr const char* kServiceName = "sambaservice";
 // The object path of the service instance in nameSpace, with its four keys.
 CmpiObjectPath MakeSambaServicePath(const char* nameSpace);
 
+// True when `path` names the service instance: its four keys hold the values
+// of MakeSambaServicePath as strings (the class names without regard to
+// letter case). The class and namespace of `path` are not looked at.
+bool IsSambaServicePath(const CmpiObjectPath& path);
+
 // Builds the service instance on path, reading smb.conf and the host afresh.
 CmpiInstance MakeSambaServiceInstance(CmpiObjectPath path);
 

@@ -5,6 +5,7 @@
 
 #include "conf/trevix_log.h"
 #include "framework/access_gate.h"
+#include "framework/path_text.h"
 #include "framework/provider_frame.h"
 #include "framework/share_identity.h"
 #include "framework/share_results.h"
@@ -12,6 +13,13 @@
 namespace {
 
 constexpr const char* kClassName = "VLX_SambaExportedFileShareSetting";
+
+// The path of a share's setting instance; getObjectPath without its log line.
+CmpiObjectPath SettingPath(const std::string& shareName, const std::string& nameSpace) {
+  CmpiObjectPath path(nameSpace.c_str(), kClassName);
+  path.setKey("InstanceID", CmpiData(MakeSambaInstanceID(shareName).c_str()));
+  return path;
+}
 
 }  // namespace
 
@@ -34,9 +42,7 @@ CmpiStatus VLX_SambaExportedFileShareSetting::enumInstanceNames(const CmpiContex
                                                                 const CmpiObjectPath& path) {
   trevix_log::Trace("calling VLX_SambaExportedFileShareSetting::enumInstanceNames.................");
   if (!OpenServedOperation(context)) return AccessDeniedStatus();
-  CmpiString nameSpace = path.getNameSpace();
-  utilEnumInstanceNamesResponse(kClassName, nameSpace.charPtr() != nullptr ? nameSpace.charPtr() : "",
-                                result);
+  utilEnumInstanceNamesResponse(kClassName, NameSpaceOf(path), result);
   result.returnDone();
   return CmpiStatus(CMPI_RC_OK);
 }
@@ -47,7 +53,9 @@ CmpiStatus VLX_SambaExportedFileShareSetting::enumInstances(const CmpiContext& c
                                                             const char** /*properties*/) {
   trevix_log::Trace("calling VLX_SambaExportedFileShareSetting::enumInstances.................");
   if (!OpenServedOperation(context)) return AccessDeniedStatus();
-  utilEnumInstancesResponse(result, path);
+  // An object manager serving a request for a superclass may name that class
+  // in the path; the instances keep their own.
+  utilEnumInstancesResponse(result, CmpiObjectPath(NameSpaceOf(path).c_str(), kClassName));
   result.returnDone();
   return CmpiStatus(CMPI_RC_OK);
 }
@@ -64,7 +72,8 @@ CmpiStatus VLX_SambaExportedFileShareSetting::getInstance(const CmpiContext& con
     throw CmpiStatus(CMPI_RC_ERR_FAILED, "Cannot find InstanceID ");
   }
   std::string shareName = RemoveSambaInstanceIDPrefix(instanceID.charPtr());
-  result.returnData(MakeSambaFileShareInstance(shareName.c_str(), path));
+  result.returnData(
+      MakeSambaFileShareInstance(shareName.c_str(), SettingPath(shareName, NameSpaceOf(path))));
   result.returnDone();
   return CmpiStatus(CMPI_RC_OK);
 }
@@ -98,7 +107,5 @@ CmpiStatus VLX_SambaExportedFileShareSetting::invokeMethod(const CmpiContext&, C
 CmpiObjectPath VLX_SambaExportedFileShareSetting::getObjectPath(const std::string& shareName,
                                                                 const std::string& nameSpace) {
   trevix_log::Error("comimg to VLX_SambaExportedFileShareSetting::getObjectPath");
-  CmpiObjectPath path(nameSpace.c_str(), kClassName);
-  path.setKey("InstanceID", CmpiData(MakeSambaInstanceID(shareName).c_str()));
-  return path;
+  return SettingPath(shareName, nameSpace);
 }

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "framework/access_gate.h"
+#include "framework/path_text.h"
 #include "framework/provider_frame.h"
 #include "framework/share_identity.h"
 #include "framework/share_results.h"
@@ -41,9 +42,7 @@ VLX_SambaFileShare::~VLX_SambaFileShare() { provider_frame::CloseProviderLog(); 
 CmpiStatus VLX_SambaFileShare::enumInstanceNames(const CmpiContext& context, CmpiResult& result,
                                                  const CmpiObjectPath& path) {
   if (!OpenServedOperation(context)) return AccessDeniedStatus();
-  CmpiString nameSpace = path.getNameSpace();
-  utilEnumInstanceNamesResponse(kClassName, nameSpace.charPtr() != nullptr ? nameSpace.charPtr() : "",
-                                result);
+  utilEnumInstanceNamesResponse(kClassName, NameSpaceOf(path), result);
   result.returnDone();
   return CmpiStatus(CMPI_RC_OK);
 }
@@ -52,7 +51,9 @@ CmpiStatus VLX_SambaFileShare::enumInstances(const CmpiContext& context, CmpiRes
                                              const CmpiObjectPath& path,
                                              const char** /*properties*/) {
   if (!OpenServedOperation(context)) return AccessDeniedStatus();
-  utilEnumInstancesResponse(result, path);
+  // An object manager serving a request for a superclass may name that class
+  // in the path; the instances keep their own.
+  utilEnumInstancesResponse(result, CmpiObjectPath(NameSpaceOf(path).c_str(), kClassName));
   result.returnDone();
   return CmpiStatus(CMPI_RC_OK);
 }
@@ -66,7 +67,8 @@ CmpiStatus VLX_SambaFileShare::getInstance(const CmpiContext& context, CmpiResul
     throw CmpiStatus(CMPI_RC_ERR_FAILED, "Cannot find InstanceID ");
   }
   std::string shareName = RemoveSambaInstanceIDPrefix(instanceID.charPtr());
-  result.returnData(MakeSambaFileShareInstance(shareName.c_str(), path));
+  result.returnData(
+      MakeSambaFileShareInstance(shareName.c_str(), getObjectPath(shareName, NameSpaceOf(path))));
   result.returnDone();
   return CmpiStatus(CMPI_RC_OK);
 }

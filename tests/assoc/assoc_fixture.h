@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "cmpihost/host.h"
 #include "cmpihost/provider.h"
@@ -47,13 +48,29 @@ inline ObjectPath ServiceAffectsElementPath(const std::string& share) {
       .key("AffectingElement", ServicePath());
 }
 
-// The association instance of a share: its path and the same two references
-// as properties.
-inline cmpihost::Instance ElementSettingDataInstance(const std::string& share) {
-  cmpihost::Instance instance(ElementSettingDataPath(share));
-  instance.set("ManagedElement", cmpihost::Value::Ref(SharePath(share)));
-  instance.set("SettingData", cmpihost::Value::Ref(SettingPath(share)));
+// The instance of an association path: the path, and its two reference keys
+// as properties as well.
+inline cmpihost::Instance AssociationInstance(const ObjectPath& path) {
+  cmpihost::Instance instance(path);
+  for (const cmpihost::NamedValue& key : path.keys.items()) instance.set(key.name, key.value);
   return instance;
+}
+
+inline std::vector<cmpihost::Instance> AssociationInstances(const std::vector<ObjectPath>& paths) {
+  std::vector<cmpihost::Instance> instances;
+  for (const ObjectPath& path : paths) instances.push_back(AssociationInstance(path));
+  return instances;
+}
+
+inline cmpihost::Instance ElementSettingDataInstance(const std::string& share) {
+  return AssociationInstance(ElementSettingDataPath(share));
+}
+
+// The paths of instances, in their order.
+inline std::vector<ObjectPath> PathsOf(const std::vector<cmpihost::Instance>& instances) {
+  std::vector<ObjectPath> paths;
+  for (const cmpihost::Instance& instance : instances) paths.push_back(instance.path);
+  return paths;
 }
 
 // A class path in the request namespace.

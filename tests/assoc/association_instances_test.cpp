@@ -1,5 +1,6 @@
-// The association instances and references of provider vantrel.
+// The instance and reference operations of provider vantrel.
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,151 +10,191 @@ namespace assoc_test {
 namespace {
 
 using cmpihost::Instance;
+using cmpihost::OptionalName;
 using cmpihost::Outcome;
 
-TEST_F(AssocProviderTest, EnumInstanceNamesGivesShareAndSettingPerShareWhateverClassIsAsked) {
+const std::vector<ObjectPath> kSettingPairs = {ElementSettingDataPath("docs"),
+                                               ElementSettingDataPath("music")};
+const std::vector<ObjectPath> kServicePairs = {ServiceAffectsElementPath("docs"),
+                                               ServiceAffectsElementPath("music")};
+
+// A request for a class gets the associations of each of our classes that is
+// it or lies below it; nothing else.
+TEST_F(AssocProviderTest, EachClassAndSuperclassEnumeratesItsOwnAssociations) {
   WriteSmbConf(kTwoShares);
-  for (const char* asked :
-       {"VLX_SambaElementSettingDataAssn", "VLX_SambaServiceAffectsElementAssn", "CIM_Anything"}) {
-    SCOPED_TRACE(asked);
-    const Outcome out = instanceMI.enumInstanceNames(root, ClassPath(asked));
-    ASSERT_EQ(out.status, cmpihost::Status{}) << out.status.text();
-    EXPECT_EQ(out.paths(), (std::vector<ObjectPath>{ElementSettingDataPath("docs"),
-                                                    ElementSettingDataPath("music")}));
-    EXPECT_EQ(out.doneAt, std::vector<std::size_t>{2});
+  struct Case {
+    const char* asked;
+    std::vector<ObjectPath> expected;
+  };
+  const Case cases[] = {
+      {"VLX_SambaElementSettingDataAssn", kSettingPairs},
+      {"CIM_ElementSettingData", kSettingPairs},
+      {"vlx_sambaelementsettingdataassn", kSettingPairs},
+      {"VLX_SambaServiceAffectsElementAssn", kServicePairs},
+      {"CIM_ServiceAffectsElement", kServicePairs},
+      {"cim_serviceaffectselement", kServicePairs},
+      {"CIM_ManagedElement", {}},
+      {"VLX_SambaFileShare", {}},
+      {"CIM_Anything", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.asked);
+    const Outcome names = instanceMI.enumInstanceNames(root, ClassPath(c.asked));
+    ASSERT_TRUE(names.ok()) << names.status.text();
+    EXPECT_EQ(names.paths(), c.expected);
+    EXPECT_EQ(names.doneAt, std::vector<std::size_t>{c.expected.size()});
+
+    const Outcome instances = instanceMI.enumInstances(root, ClassPath(c.asked));
+    ASSERT_TRUE(instances.ok()) << instances.status.text();
+    EXPECT_EQ(instances.instances(), AssociationInstances(c.expected));
+    EXPECT_EQ(instances.doneAt, std::vector<std::size_t>{c.expected.size()});
   }
 }
 
-TEST_F(AssocProviderTest, EnumInstancesGivesOneInstancePerShareInTheOrderOfTheNames) {
+TEST_F(AssocProviderTest, GetInstanceAnswersForAnExistingPairOnly) {
   WriteSmbConf(kTwoShares);
-  const Outcome names =
-      instanceMI.enumInstanceNames(root, ClassPath("VLX_SambaElementSettingDataAssn"));
-  for (const char* asked :
-       {"VLX_SambaElementSettingDataAssn", "VLX_SambaServiceAffectsElementAssn"}) {
-    SCOPED_TRACE(asked);
-    const Outcome out = instanceMI.enumInstances(root, ClassPath(asked));
-    ASSERT_TRUE(out.ok()) << out.status.text();
-    const std::vector<Instance> instances = out.instances();
-    EXPECT_EQ(instances, (std::vector<Instance>{ElementSettingDataInstance("docs"),
-                                                ElementSettingDataInstance("music")}));
-    ASSERT_EQ(instances.size(), names.paths().size());
-    for (std::size_t i = 0; i < instances.size(); ++i) {
-      EXPECT_EQ(instances[i].path, names.paths()[i]);
-    }
-    EXPECT_EQ(out.doneAt, std::vector<std::size_t>{2});
-  }
-}
-
-TEST_F(AssocProviderTest, GetInstanceAnswersForTheShareThatManagedElementNames) {
-  WriteSmbConf(kTwoShares);
+  ObjectPath prefixNotCompared = ElementSettingDataPath("music");
+  prefixNotCompared.key("ManagedElement", ObjectPath(kNameSpace, "VLX_SambaFileShare")
+                                              .key("InstanceID", "XYZABCmusic"));
+  ObjectPath superclassNamed = ElementSettingDataPath("docs");
+  superclassNamed.className = "CIM_ElementSettingData";
+  ObjectPath lowerCase = ServiceAffectsElementPath("music");
+  lowerCase.className = "vlx_sambaserviceaffectselementassn";
+  ObjectPath otherSetting = ElementSettingDataPath("docs");
+  otherSetting.key("SettingData", SettingPath("music"));
+  ObjectPath otherService = ServiceAffectsElementPath("docs");
+  otherService.key("AffectingElement", ServicePath().key("Name", "otherservice"));
+  ObjectPath keylessService = ServiceAffectsElementPath("docs");
+  keylessService.key("AffectingElement", ClassPath("VLX_SambaFileExportService"));
+  ObjectPath serviceKeysAsSettingPair = ServiceAffectsElementPath("docs");
+  serviceKeysAsSettingPair.className = "VLX_SambaElementSettingDataAssn";
+  ObjectPath swappedEnds = ObjectPath(kNameSpace, "VLX_SambaElementSettingDataAssn")
+                               .key("ManagedElement", SettingPath("docs"))
+                               .key("SettingData", SharePath("docs"));
+  const ObjectPath noManagedElement =
+      ObjectPath(kNameSpace, "VLX_SambaElementSettingDataAssn").key("SettingData", SettingPath("docs"));
+  const ObjectPath stringManagedElement = ObjectPath(kNameSpace, "VLX_SambaElementSettingDataAssn")
+                                              .key("ManagedElement", "Samba:docs")
+                                              .key("SettingData", SettingPath("docs"));
   struct Case {
     const char* what;
     ObjectPath requested;
-    Instance expected;
+    std::optional<ObjectPath> found;  // nullopt: not found
   };
-  ObjectPath prefixNotCompared = ElementSettingDataPath("music");
-  prefixNotCompared.key(
-      "ManagedElement",
-      ObjectPath(kNameSpace, "VLX_SambaFileShare").key("InstanceID", "XYZABCmusic"));
-  ObjectPath otherSetting = ElementSettingDataPath("docs");
-  otherSetting.key("SettingData", SettingPath("music"));
   const Case cases[] = {
-      {"first share", ElementSettingDataPath("docs"), ElementSettingDataInstance("docs")},
-      {"second share", ElementSettingDataPath("music"), ElementSettingDataInstance("music")},
-      {"InstanceID prefix not compared", prefixNotCompared, ElementSettingDataInstance("music")},
-      {"SettingData not looked at", otherSetting, ElementSettingDataInstance("docs")},
+      {"a share and its setting", ElementSettingDataPath("docs"), ElementSettingDataPath("docs")},
+      {"the service and a share", ServiceAffectsElementPath("music"),
+       ServiceAffectsElementPath("music")},
+      {"InstanceID prefix not compared", prefixNotCompared, ElementSettingDataPath("music")},
+      {"superclass named", superclassNamed, ElementSettingDataPath("docs")},
+      {"class name in lower case", lowerCase, ServiceAffectsElementPath("music")},
+      {"another share's setting", otherSetting, std::nullopt},
+      {"another service", otherService, std::nullopt},
+      {"a service path without keys", keylessService, std::nullopt},
+      {"the service pair's keys under the setting pair's class", serviceKeysAsSettingPair,
+       std::nullopt},
+      {"ends swapped", swappedEnds, std::nullopt},
+      {"no ManagedElement", noManagedElement, std::nullopt},
+      {"ManagedElement a string", stringManagedElement, std::nullopt},
+      {"a share that is not listed", ElementSettingDataPath("nope"), std::nullopt},
+      {"share name in another case", ServiceAffectsElementPath("Docs"), std::nullopt},
+      {"the global section", ElementSettingDataPath("global"), std::nullopt},
+      {"a class of another kind", SharePath("docs"), std::nullopt},
   };
+  const cmpihost::Status notFound{CMPI_RC_ERR_NOT_FOUND, "Samba association does not exist"};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const Outcome out = instanceMI.getInstance(root, c.requested);
-    ASSERT_TRUE(out.ok()) << out.status.text();
-    EXPECT_EQ(out.instances(), std::vector<Instance>{c.expected});
-    EXPECT_EQ(out.doneAt, std::vector<std::size_t>{1});
-  }
-}
-
-TEST_F(AssocProviderTest, GetInstanceOfAShareThatIsNotListedFails) {
-  WriteSmbConf(kTwoShares);
-  const cmpihost::Status doesNotExist{CMPI_RC_ERR_FAILED, "Samba share does not exist "};
-  for (const char* share : {"nope", "Docs", "global", "docs "}) {
-    SCOPED_TRACE(share);
-    const Outcome out = instanceMI.getInstance(root, ElementSettingDataPath(share));
-    EXPECT_EQ(out.status, doesNotExist);
-    EXPECT_TRUE(out.items.empty());
-    EXPECT_EQ(out.doneCount(), 0u);
-  }
-
-  // The same paths answered a moment ago fail once their share is gone.
-  WriteSmbConf(kNoShare);
-  const Outcome gone = instanceMI.getInstance(root, ElementSettingDataPath("docs"));
-  EXPECT_EQ(gone.status, doesNotExist);
-  EXPECT_EQ(gone.doneCount(), 0u);
-}
-
-TEST_F(AssocProviderTest, GetInstanceWithoutAUsableManagedElementFailsWithoutData) {
-  WriteSmbConf(kTwoShares);
-  const ObjectPath noManagedElement = ObjectPath(kNameSpace, "VLX_SambaElementSettingDataAssn")
-                                          .key("SettingData", SettingPath("docs"));
-  const ObjectPath stringManagedElement =
-      ObjectPath(kNameSpace, "VLX_SambaElementSettingDataAssn").key("ManagedElement", "Samba:docs");
-  const ObjectPath noInstanceID = ObjectPath(kNameSpace, "VLX_SambaElementSettingDataAssn")
-                                      .key("ManagedElement", ClassPath("VLX_SambaFileShare"));
-  for (const ObjectPath& requested : {noManagedElement, stringManagedElement, noInstanceID}) {
-    SCOPED_TRACE(requested.toString());
-    const Outcome out = instanceMI.getInstance(root, requested);
-    EXPECT_FALSE(out.ok());
-    EXPECT_FALSE(out.exceptionEscaped);
-    EXPECT_TRUE(out.items.empty());
-    EXPECT_EQ(out.doneCount(), 0u);
-  }
-}
-
-TEST_F(AssocProviderTest, ReferencesOfAShareOrItsSettingGiveThatSharesAssociation) {
-  WriteSmbConf(kTwoShares);
-  struct Case {
-    ObjectPath source;
-    std::vector<Instance> expected;
-  };
-  const Case cases[] = {
-      {SharePath("docs"), {ElementSettingDataInstance("docs")}},
-      {SharePath("music"), {ElementSettingDataInstance("music")}},
-      {SettingPath("music"), {ElementSettingDataInstance("music")}},
-      {SharePath("nope"), {}},
-      {SettingPath("Docs"), {}},
-      {SharePath("global"), {}},
-      {ServicePath(), {}},
-      {ElementSettingDataPath("docs"), {}},
-      {ObjectPath(kNameSpace, "vlx_sambafileshare").key("InstanceID", "Samba:docs"), {}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.source.toString());
-    for (const cmpihost::OptionalName& resultClass :
-         {cmpihost::OptionalName{}, cmpihost::OptionalName{"VLX_SambaServiceAffectsElementAssn"}}) {
-      const Outcome out =
-          associationMI.references(root, c.source, resultClass, std::string("Dependent"));
+    if (c.found) {
       ASSERT_TRUE(out.ok()) << out.status.text();
-      EXPECT_EQ(out.instances(), c.expected);
-      EXPECT_EQ(out.doneAt, std::vector<std::size_t>{c.expected.size()});
+      EXPECT_EQ(out.instances(), std::vector<Instance>{AssociationInstance(*c.found)});
+      EXPECT_EQ(out.doneAt, std::vector<std::size_t>{1});
+    } else {
+      EXPECT_EQ(out.status, notFound);
+      EXPECT_FALSE(out.exceptionEscaped);
+      EXPECT_TRUE(out.items.empty());
+      EXPECT_EQ(out.doneCount(), 0u);
+    }
+  }
+
+  // The paths answered a moment ago are not found once their share is gone.
+  WriteSmbConf("[global]\n[music]\n");
+  for (const ObjectPath& gone : {ElementSettingDataPath("docs"), ServiceAffectsElementPath("docs")}) {
+    EXPECT_EQ(instanceMI.getInstance(root, gone).status, notFound);
+  }
+}
+
+// Every path that referenceNames hands out, from any source, can be fetched.
+TEST_F(AssocProviderTest, EveryReferencedAssociationCanBeFetched) {
+  WriteSmbConf(kTwoShares);
+  for (const ObjectPath& source : {ServicePath(), SharePath("docs"), SettingPath("music")}) {
+    const Outcome names = associationMI.referenceNames(root, source);
+    ASSERT_FALSE(names.paths().empty()) << source.toString();
+    for (const ObjectPath& path : names.paths()) {
+      SCOPED_TRACE(path.toString());
+      const Outcome fetched = instanceMI.getInstance(root, path);
+      ASSERT_TRUE(fetched.ok()) << fetched.status.text();
+      EXPECT_EQ(fetched.instances(), std::vector<Instance>{AssociationInstance(path)});
     }
   }
 }
 
-TEST_F(AssocProviderTest, ReferenceNamesGiveTheServiceAndEveryShareWhateverTheSource) {
+TEST_F(AssocProviderTest, ReferencesAreTheAssociationsTheSourceTakesPartIn) {
   WriteSmbConf(kTwoShares);
-  const std::vector<ObjectPath> expected = {ServiceAffectsElementPath("docs"),
-                                            ServiceAffectsElementPath("music")};
-  for (const ObjectPath& source : {ServicePath(), SharePath("docs"), SettingPath("music"),
-                                   SharePath("nope"), ClassPath("CIM_Anything")}) {
-    SCOPED_TRACE(source.toString());
-    const Outcome plain = associationMI.referenceNames(root, source);
-    ASSERT_TRUE(plain.ok()) << plain.status.text();
-    EXPECT_EQ(plain.paths(), expected);
-    EXPECT_EQ(plain.doneAt, std::vector<std::size_t>{2});
+  const OptionalName unset;
+  const auto name = [](const char* text) { return OptionalName{text}; };
+  struct Case {
+    ObjectPath source;
+    OptionalName resultClass;
+    OptionalName role;
+    std::vector<ObjectPath> expected;
+  };
+  const Case cases[] = {
+      {SharePath("docs"), unset, unset,
+       {ElementSettingDataPath("docs"), ServiceAffectsElementPath("docs")}},
+      {SharePath("docs"), name(""), name(""),
+       {ElementSettingDataPath("docs"), ServiceAffectsElementPath("docs")}},
+      {SharePath("music"), name("VLX_SambaElementSettingDataAssn"), unset,
+       {ElementSettingDataPath("music")}},
+      {SharePath("music"), name("cim_elementsettingdata"), unset, {ElementSettingDataPath("music")}},
+      {SharePath("music"), name("CIM_ServiceAffectsElement"), unset,
+       {ServiceAffectsElementPath("music")}},
+      {SharePath("music"), name("CIM_ManagedElement"), unset, {}},
+      {SharePath("music"), unset, name("ManagedElement"), {ElementSettingDataPath("music")}},
+      {SharePath("music"), unset, name("affectedelement"), {ServiceAffectsElementPath("music")}},
+      {SharePath("music"), unset, name("SettingData"), {}},
+      {SharePath("music"), name("CIM_ElementSettingData"), name("AffectedElement"), {}},
+      {SettingPath("docs"), unset, unset, {ElementSettingDataPath("docs")}},
+      {SettingPath("docs"), unset, name("SettingData"), {ElementSettingDataPath("docs")}},
+      {SettingPath("docs"), unset, name("ManagedElement"), {}},
+      {SettingPath("docs"), name("VLX_SambaServiceAffectsElementAssn"), unset, {}},
+      {ServicePath(), unset, unset, kServicePairs},
+      {ServicePath(), name("CIM_ServiceAffectsElement"), name("AffectingElement"), kServicePairs},
+      {ServicePath(), name("VLX_SambaElementSettingDataAssn"), unset, {}},
+      {ServicePath(), unset, name("AffectedElement"), {}},
+      {ObjectPath(kNameSpace, "vlx_sambafileshare").key("InstanceID", "Samba:docs"), unset, unset,
+       {ElementSettingDataPath("docs"), ServiceAffectsElementPath("docs")}},
+      // Sources that take part in nothing.
+      {SharePath("nope"), unset, unset, {}},
+      {SettingPath("Docs"), unset, unset, {}},
+      {SharePath("global"), unset, unset, {}},
+      {ServicePath().key("Name", "otherservice"), unset, unset, {}},
+      {ClassPath("VLX_SambaFileExportService"), unset, unset, {}},
+      {ElementSettingDataPath("docs"), unset, unset, {}},
+      {ObjectPath(kNameSpace, "CIM_FileShare").key("InstanceID", "Samba:docs"), unset, unset, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source.toString() + " resultClass " + c.resultClass.value_or("(unset)") +
+                 " role " + c.role.value_or("(unset)"));
+    const Outcome names = associationMI.referenceNames(root, c.source, c.resultClass, c.role);
+    ASSERT_TRUE(names.ok()) << names.status.text();
+    EXPECT_EQ(names.paths(), c.expected);
+    EXPECT_EQ(names.doneAt, std::vector<std::size_t>{c.expected.size()});
 
-    const Outcome filtered = associationMI.referenceNames(
-        root, source, std::string("VLX_SambaElementSettingDataAssn"), std::string("SettingData"));
-    EXPECT_EQ(filtered.paths(), expected);
-    EXPECT_EQ(filtered.doneAt, std::vector<std::size_t>{2});
+    const Outcome instances = associationMI.references(root, c.source, c.resultClass, c.role);
+    ASSERT_TRUE(instances.ok()) << instances.status.text();
+    EXPECT_EQ(instances.instances(), AssociationInstances(c.expected));
+    EXPECT_EQ(instances.doneAt, std::vector<std::size_t>{c.expected.size()});
   }
 }
 
@@ -172,7 +213,7 @@ TEST_F(AssocProviderTest, WithoutSharesListingsReturnNothingAndCloseTheStreamOnc
        }},
       {"enumInstances",
        [](AssocProviderTest& t) {
-         return t.instanceMI.enumInstances(t.root, ClassPath("VLX_SambaElementSettingDataAssn"));
+         return t.instanceMI.enumInstances(t.root, ClassPath("VLX_SambaServiceAffectsElementAssn"));
        }},
       {"referenceNames",
        [](AssocProviderTest& t) { return t.associationMI.referenceNames(t.root, ServicePath()); }},

@@ -48,51 +48,48 @@ class SmbConfOpenCounter {
 struct ServedCall {
   const char* what;
   const char* traceLine;
-  bool readsSmbConf;  // when the caller passes both checks
   Outcome (*call)(AssocProviderTest&, const Context&);
 };
 
 // Every operation the provider serves, with each associator walk.
 const ServedCall kServedCalls[] = {
-    {"enumInstanceNames", "comimg to VLX_SambaElementSettingDataAssn::enumInstanceNames", true,
+    {"enumInstanceNames", "comimg to VLX_SambaElementSettingDataAssn::enumInstanceNames",
      [](AssocProviderTest& t, const Context& c) {
        return t.instanceMI.enumInstanceNames(c, ClassPath("VLX_SambaElementSettingDataAssn"));
      }},
-    {"enumInstances", "comimg to VLX_SambaElementSettingDataAssn::enumInstances", true,
+    {"enumInstances", "comimg to VLX_SambaElementSettingDataAssn::enumInstances",
      [](AssocProviderTest& t, const Context& c) {
        return t.instanceMI.enumInstances(c, ClassPath("VLX_SambaElementSettingDataAssn"));
      }},
-    {"getInstance", "comimg to VLX_SambaElementSettingDataAssn::getInstance", true,
+    {"getInstance", "comimg to VLX_SambaElementSettingDataAssn::getInstance",
      [](AssocProviderTest& t, const Context& c) {
        return t.instanceMI.getInstance(c, ElementSettingDataPath("docs"));
      }},
-    {"references", "comimg to VLX_SambaElementSettingDataAssn::references", true,
+    {"references", "comimg to VLX_SambaElementSettingDataAssn::references",
      [](AssocProviderTest& t, const Context& c) {
        return t.associationMI.references(c, SharePath("docs"));
      }},
-    {"referenceNames", "comimg to VLX_SambaElementSettingDataAssn::referenceNames", true,
+    {"referenceNames", "comimg to VLX_SambaElementSettingDataAssn::referenceNames",
      [](AssocProviderTest& t, const Context& c) {
        return t.associationMI.referenceNames(c, SharePath("docs"));
      }},
-    {"associators of the service", "comimg to VLX_SambaElementSettingDataAssn::associators", true,
+    {"associators of the service", "comimg to VLX_SambaElementSettingDataAssn::associators",
      [](AssocProviderTest& t, const Context& c) {
        return t.associationMI.associators(c, ServicePath());
      }},
-    {"associators of a share", "comimg to VLX_SambaElementSettingDataAssn::associators", true,
+    {"associators of a share", "comimg to VLX_SambaElementSettingDataAssn::associators",
      [](AssocProviderTest& t, const Context& c) {
        return t.associationMI.associators(c, SharePath("docs"));
      }},
-    {"associators of a setting", "comimg to VLX_SambaElementSettingDataAssn::associators", false,
+    {"associators of a setting", "comimg to VLX_SambaElementSettingDataAssn::associators",
      [](AssocProviderTest& t, const Context& c) {
        return t.associationMI.associators(c, SettingPath("docs"));
      }},
     {"associatorNames of the service", "comimg to VLX_SambaElementSettingDataAssn::associatorNames",
-     true,
      [](AssocProviderTest& t, const Context& c) {
        return t.associationMI.associatorNames(c, ServicePath());
      }},
     {"associatorNames of a share", "comimg to VLX_SambaElementSettingDataAssn::associatorNames",
-     false,
      [](AssocProviderTest& t, const Context& c) {
        return t.associationMI.associatorNames(c, SharePath("docs"));
      }},
@@ -115,7 +112,7 @@ TEST_F(AssocProviderTest, PrivilegedCallsReadSmbConf) {
     SCOPED_TRACE(served.what);
     SmbConfOpenCounter counter;
     served.call(*this, root);
-    EXPECT_EQ(counter.Opens() > 0, served.readsSmbConf);
+    EXPECT_GT(counter.Opens(), 0);
   }
 }
 

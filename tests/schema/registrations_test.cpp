@@ -202,8 +202,6 @@ TEST(Schema, DeclaresTheFiveClassesWithTheirKeysAndMethods) {
     if (c.isAssociation) {
       for (const MofProperty& p : c.properties) EXPECT_TRUE(p.isRef && p.isKey) << p.name;
     }
-    // Superclasses would have to be loaded first and agree on every type.
-    EXPECT_EQ(c.superclass, "");
   }
 
   const MofClass& service = *byName.at("VLX_SambaFileExportService");

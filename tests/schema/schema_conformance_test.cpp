@@ -254,5 +254,56 @@ TEST_F(SchemaConformance, EachRegisteredProviderServesItsClass) {
   }
 }
 
+// Request classes and filters that name a class of the model reach exactly
+// the Samba classes that the schema puts at or below it (the DMTF classes
+// from the excerpt beside the tests).
+TEST_F(SchemaConformance, SuperclassNamesReachTheClassesBelowThem) {
+  std::map<std::string, MofClass> model =
+      ClassesByName(ReadMofClasses(ReadTextFile(FIXTURE_DIR "/dmtf_superclasses.mof")));
+  for (const auto& [name, c] : classes_) model[name] = c;
+  std::set<std::string> named = {"CIM_Nothing"};
+  for (const auto& [name, c] : classes_) {
+    named.insert(name);
+    for (const std::string& superclass : SuperclassesOf(name, model)) named.insert(superclass);
+  }
+
+  const auto found = std::find_if(registrations_.begin(), registrations_.end(),
+                                  [](const SfcbRegistration& r) { return r.provider == "vantrel"; });
+  ASSERT_NE(found, registrations_.end());
+  cmpihost::Library& vantrel = LibraryOf(*found);
+  cmpihost::InstanceMI instances = vantrel.instanceMI("vantrel");
+  cmpihost::AssociationMI associations = vantrel.associationMI("vantrel");
+  const ObjectPath share = ObjectPath(kNameSpace, "VLX_SambaFileShare").key("InstanceID", "Samba:docs");
+  const ObjectPath setting =
+      ObjectPath(kNameSpace, "VLX_SambaExportedFileShareSetting").key("InstanceID", "Samba:docs");
+  const auto classesOf = [](const std::vector<ObjectPath>& paths) {
+    std::set<std::string> names;
+    for (const ObjectPath& path : paths) names.insert(path.className);
+    return names;
+  };
+
+  for (const std::string& name : named) {
+    SCOPED_TRACE(name);
+    std::set<std::string> associationsBelow;
+    std::set<std::string> objectsBelow;  // of the classes an association ties
+    for (const auto& [ours, c] : classes_) {
+      if (!IsSameOrSubclass(ours, name, model)) continue;
+      (c.isAssociation ? associationsBelow : objectsBelow).insert(ours);
+    }
+    EXPECT_EQ(classesOf(instances.enumInstanceNames(root_, ObjectPath(kNameSpace, name)).paths()),
+              associationsBelow);
+    EXPECT_EQ(classesOf(associations.referenceNames(root_, share, name).paths()), associationsBelow);
+
+    cmpihost::AssocFilter filter;
+    filter.resultClass = name;
+    std::set<std::string> reached = classesOf(associations.associatorNames(root_, share, filter).paths());
+    for (const std::string& c :
+         classesOf(associations.associatorNames(root_, setting, filter).paths())) {
+      reached.insert(c);
+    }
+    EXPECT_EQ(reached, objectsBelow);
+  }
+}
+
 }  // namespace
 }  // namespace schema_test

@@ -156,6 +156,10 @@ class Parser {
     typed.type = Identifier();
     typed.isRef = TakeWord("REF");
     typed.name = Identifier();
+    if (TakePunct("[")) {
+      ExpectPunct("]");
+      typed.isArray = true;
+    }
     return typed;
   }
 
@@ -274,6 +278,33 @@ std::vector<MofClass> ReadMofClasses(const std::string& text) {
     classes.push_back(ReadClass(parser, qualifiers));
   }
   return classes;
+}
+
+std::map<std::string, MofClass> ClassesByName(const std::vector<MofClass>& classes) {
+  std::map<std::string, MofClass> byName;
+  for (const MofClass& c : classes) byName[c.name] = c;
+  return byName;
+}
+
+std::vector<std::string> SuperclassesOf(const std::string& name,
+                                        const std::map<std::string, MofClass>& classes) {
+  std::vector<std::string> chain;
+  for (auto found = classes.find(name);
+       found != classes.end() && !found->second.superclass.empty();
+       found = classes.find(found->second.superclass)) {
+    chain.push_back(found->second.superclass);
+    if (chain.size() > classes.size()) throw std::runtime_error("superclass cycle at " + name);
+  }
+  return chain;
+}
+
+bool IsSameOrSubclass(const std::string& name, const std::string& ancestor,
+                      const std::map<std::string, MofClass>& classes) {
+  if (name == ancestor) return true;
+  for (const std::string& superclass : SuperclassesOf(name, classes)) {
+    if (superclass == ancestor) return true;
+  }
+  return false;
 }
 
 std::vector<MofInstance> ReadMofInstances(const std::string& text) {

@@ -4,6 +4,7 @@
 // with the place of anything else.
 #pragma once
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@ struct MofProperty {
   std::string type;  // "string", "sint32", ... or, for a reference, the class it refers to
   bool isRef = false;
   bool isKey = false;
+  bool isArray = false;  // declared with "[]" after its name
 };
 
 struct MofMethod {
@@ -62,6 +64,18 @@ struct SfcbRegistration {
 };
 
 std::vector<MofClass> ReadMofClasses(const std::string& text);
+
+// Classes by name; a later declaration of a name replaces an earlier one.
+std::map<std::string, MofClass> ClassesByName(const std::vector<MofClass>& classes);
+
+// The superclasses of `name`, nearest first, as far as `classes` declares
+// them.
+std::vector<std::string> SuperclassesOf(const std::string& name,
+                                        const std::map<std::string, MofClass>& classes);
+
+// True when `name` is `ancestor` or lies below it in `classes`.
+bool IsSameOrSubclass(const std::string& name, const std::string& ancestor,
+                      const std::map<std::string, MofClass>& classes);
 std::vector<MofInstance> ReadMofInstances(const std::string& text);
 std::vector<SfcbRegistration> ReadSfcbRegistrations(const std::string& text);
 

@@ -104,15 +104,25 @@ TEST_F(ServiceInstanceTest, InstanceCarriesEveryPropertyInOrderWithHostFacts) {
   EXPECT_EQ(p.at("InstallDate"), Value::DateTimeValue({1281365888ull * 1000000 + 164592, false}));
 }
 
-TEST_F(ServiceInstanceTest, GetInstanceAnswersAnyPathWithTheOneService) {
-  ObjectPath other = ObjectPath(kNameSpace, kServiceClass).key("Name", "otherservice");
-
-  Outcome outcome = instances_.getInstance(Admin(), other);
-
-  ASSERT_TRUE(outcome.ok()) << outcome.status.text();
-  ASSERT_EQ(outcome.instances().size(), 1u);
-  EXPECT_EQ(outcome.instances()[0].properties.at("Name"), Value::String("sambaservice"));
-  EXPECT_EQ(outcome.doneAt, std::vector<size_t>{1});
+// Whatever class the request path names (an object manager serving a request
+// for a superclass may name that class) and whatever keys it holds, the
+// answer is the one service with its own class and keys, in the request's
+// namespace.
+TEST_F(ServiceInstanceTest, InstancesKeepTheirOwnClassAndPath) {
+  ObjectPath own = ServicePath();
+  own.nameSpace = "root/other";
+  for (const char* requested : {kServiceClass, "CIM_Service", "CIM_ManagedElement"}) {
+    SCOPED_TRACE(requested);
+    const ObjectPath other = ObjectPath("root/other", requested).key("Name", "otherservice");
+    for (const Outcome& outcome : {instances_.enumInstances(Admin(), {"root/other", requested}),
+                                   instances_.getInstance(Admin(), other)}) {
+      ASSERT_TRUE(outcome.ok()) << outcome.status.text();
+      ASSERT_EQ(outcome.instances().size(), 1u);
+      EXPECT_EQ(outcome.instances()[0].path, own);
+      EXPECT_EQ(outcome.instances()[0].properties.at("Name"), Value::String("sambaservice"));
+      EXPECT_EQ(outcome.doneAt, std::vector<size_t>{1});
+    }
+  }
 }
 
 struct GlobalSectionCase {

@@ -167,7 +167,7 @@ TEST_F(ShareInstancesTest, GetInstanceFindsTheShareByItsExactName) {
           ObjectPath("root/cimv2", served.className).key("InstanceID", row.instanceID);
       const Outcome outcome = InstanceMIOf(served).getInstance(kRoot, request);
       if (row.shareName.empty()) {
-        EXPECT_EQ(outcome.status.rc, CMPI_RC_ERR_FAILED);
+        EXPECT_EQ(outcome.status.rc, CMPI_RC_ERR_NOT_FOUND);
         EXPECT_EQ(outcome.status.message, "Samba share does not exist ");
         EXPECT_TRUE(outcome.items.empty());
         EXPECT_EQ(outcome.doneCount(), 0u);
@@ -188,50 +188,19 @@ TEST_F(ShareInstancesTest, GetInstanceFindsTheShareByItsExactName) {
   }
 }
 
-// The instance is built on the request path: its class and namespace.
-TEST_F(ShareInstancesTest, GetInstanceAnswersInTheClassAndNamespaceOfTheRequest) {
+// The instance keeps its own class and its own path whatever class the
+// request names (an object manager may name a superclass); it answers in the
+// request's namespace.
+TEST_F(ShareInstancesTest, GetInstanceAnswersWithItsOwnClassInTheNamespaceOfTheRequest) {
   WriteSmbConf("[data]\n");
   for (const Served& served : AllServed()) {
-    SCOPED_TRACE(served.library + " " + served.provider);
-    const ObjectPath request = ObjectPath("root/samba", "Some_Class").key("InstanceID", "Samba:data");
-    const Outcome outcome = InstanceMIOf(served).getInstance(kRoot, request);
-    ASSERT_EQ(outcome.instances().size(), 1u);
-    EXPECT_EQ(outcome.instances()[0].className(), "Some_Class");
-    EXPECT_EQ(outcome.instances()[0].nameSpace(), "root/samba");
-  }
-}
-
-TEST_F(ShareInstancesTest, GetInstanceWithoutAnInstanceIDText) {
-  WriteSmbConf("[data]\n");
-  struct Row {
-    std::string what;
-    ObjectPath path;
-    CMPIrc rc;
-    std::optional<std::string> message;
-  };
-  for (const Served& served : AllServed()) {
-    const std::vector<Row> rows = {
-        {"no key", ObjectPath("root/cimv2", served.className), CMPI_RC_ERR_FAILED,
-         "Cannot find InstanceID "},
-        {"a null string", ObjectPath("root/cimv2", served.className).key("InstanceID", Value::Null(CMPI_string)),
-         CMPI_RC_ERR_FAILED, "Cannot find InstanceID "},
-        {"a number", ObjectPath("root/cimv2", served.className).key("InstanceID", Value::Uint32(7)),
-         CMPI_RC_ERR_TYPE_MISMATCH, std::nullopt},
-    };
-    for (const Row& row : rows) {
-      SCOPED_TRACE(served.library + " " + served.provider + " " + row.what);
-      SimulatedHost::ClearLog();
-      const Outcome outcome = InstanceMIOf(served).getInstance(kRoot, row.path);
-      EXPECT_EQ(outcome.status.rc, row.rc);
-      if (row.message) {
-        EXPECT_EQ(outcome.status.message, row.message);
-      }
-      EXPECT_TRUE(outcome.items.empty());
-      EXPECT_EQ(outcome.doneCount(), 0u);
-      // Only the setting provider tells the administrator.
-      const bool logs = served.provider == "ferngild" && row.rc == CMPI_RC_ERR_FAILED;
-      EXPECT_EQ(ErrorLines(), logs ? std::vector<std::string>{"Cannot find InstanceID"}
-                                   : std::vector<std::string>{});
+    for (const char* requested : {"CIM_ManagedElement", "Some_Class", served.className.c_str()}) {
+      SCOPED_TRACE(served.library + " " + served.provider + " " + requested);
+      const ObjectPath request = ObjectPath("root/samba", requested).key("InstanceID", "XYZABCdata");
+      const Outcome outcome = InstanceMIOf(served).getInstance(kRoot, request);
+      ASSERT_EQ(outcome.instances().size(), 1u);
+      EXPECT_EQ(outcome.instances()[0].path,
+                ObjectPath("root/samba", served.className).key("InstanceID", "Samba:data"));
     }
   }
 }
@@ -264,7 +233,8 @@ TEST_F(ShareInstancesTest, EnumerationsListSharesInFileOrderAndEndOnce) {
     }
     for (const Served& served : AllServed()) {
       SCOPED_TRACE(row.what + " / " + served.library + " " + served.provider);
-      // The request class does not change the class of the names...
+      // The request class (a superclass, for an object manager that serves
+      // a polymorphic request) changes the class of neither names nor instances.
       const Outcome names =
           InstanceMIOf(served).enumInstanceNames(kRoot, ObjectPath("root/test", "Other_Class"));
       ASSERT_TRUE(names.ok()) << names.status.text();
@@ -275,14 +245,13 @@ TEST_F(ShareInstancesTest, EnumerationsListSharesInFileOrderAndEndOnce) {
       }
       EXPECT_EQ(names.paths(), expectedPaths);
 
-      // ...but it is the class of the instances.
       const Outcome instances =
           InstanceMIOf(served).enumInstances(kRoot, ObjectPath("root/test", "Other_Class"));
       ASSERT_TRUE(instances.ok()) << instances.status.text();
       EXPECT_EQ(instances.doneAt, std::vector<size_t>{row.shares.size()});
       std::vector<std::string> listed;
       for (const Instance& instance : instances.instances()) {
-        EXPECT_EQ(instance.className(), "Other_Class");
+        EXPECT_EQ(instance.className(), served.className);
         EXPECT_EQ(instance.nameSpace(), "root/test");
         listed.push_back(instance.properties.at("ElementName").asString());
       }
