@@ -70,7 +70,7 @@ int main() {
 }
 ]])
 execute_process(
-  COMMAND ${CXX} -std=c++17 -I${PREFIX}/include/cmpi -I${PREFIX}/include
+  COMMAND ${CXX} ${CXX_FLAGS} -std=c++17 -I${PREFIX}/include/cmpi -I${PREFIX}/include
           ${PREFIX}/consumer.cpp -L${PREFIX}/${PROVIDER_DIR} -lcmpiCppImpl
           -Wl,-rpath,${PREFIX}/${PROVIDER_DIR} -o ${PREFIX}/consumer
   RESULT_VARIABLE status ERROR_VARIABLE errors)

@@ -65,22 +65,28 @@ echo "sfcbrepos \$*" >>"$CALLS"
 [ ! -e "$WORK/repos-fails" ] || exit 1
 ls -R "$stage" >"$SFCB/var/lib/sfcb/repository"
 EOF
+  # The installation's own stop and start commands (as sfcb built for tests has).
+  cat >"$SFCB/bin/sfcb-stop" <<EOF
+#!/bin/sh
+echo "sfcb-stop" >>"$CALLS"
+kill "\$(cat "$SFCB/var/run/sfcbd.pid")" && rm "$SFCB/var/run/sfcbd.pid"
+EOF
+  cat >"$SFCB/bin/sfcb-start" <<EOF
+#!/bin/sh
+echo "sfcb-start \$* SFCB_USERS_FILE=\$SFCB_USERS_FILE" >>"$CALLS"
+EOF
   chmod +x "$SFCB/bin/"*
   ls -R "$stage" >"$SFCB/var/lib/sfcb/repository"
 }
 
-# A broker that runs: a sleep under the name sfcbd, named in the pid file.
+# A broker that runs: a sleep under the name sfcbd, named in the pid file,
+# with a setting of sfcb in its environment.
 start_broker() {
   cp "$(command -v sleep)" "$SFCB/sbin/sfcbd"
-  "$SFCB/sbin/sfcbd" 60 &
-  BROKER=$!
-  echo "$BROKER" >"$SFCB/var/run/sfcbd.pid"
+  SFCB_USERS_FILE=$WORK/users "$SFCB/sbin/sfcbd" 60 &
+  echo $! >"$SFCB/var/run/sfcbd.pid"
 }
-expect_broker_hup() {
-  status=0
-  wait "$BROKER" || status=$?
-  [ "$status" = 129 ] || fail "sfcbd was not sent SIGHUP (exit status $status)"
-}
+RESTARTED="sfcb-start $SFCB/etc/sfcb/sfcb.cfg SFCB_USERS_FILE=$WORK/users"
 
 snapshot() { (cd "$SFCB" && find . -exec ls -ld --time-style=+ {} + | sed 's/ [0-9]* [a-z]* [a-z]* / /' &&
   find . -type f -exec md5sum {} + | sort) >"$1"; }
@@ -103,18 +109,29 @@ expect_no_state
 run_helper unregister || fail "unregister with nothing registered failed"
 SFCB=$WORK/sfcb
 
-# --- sfcb that does not search the provider directory, and runs. A copy of
-# the registration staged by hand before must come back on removal.
+# --- sfcb that does not search the provider directory, and runs: restarted
+# with its own commands where it has them. A copy of the registration staged
+# by hand before must come back on removal.
 for dirs in "$SFCB/lib/sfcb $SFCB/lib/cmpi $SFCB/lib" "$SFCB/lib/sfcb $SFCB/lib"; do
   make_sfcb "$dirs" "staged by hand"
-  case $dirs in *cmpi*) linked=$SFCB/lib/cmpi ;; *) linked=$SFCB/lib/sfcb ;; esac
+  case $dirs in
+    *cmpi*) linked=$SFCB/lib/cmpi restart="sfcb-stop|$RESTARTED" ;;
+    *) linked=$SFCB/lib/sfcb restart= ; rm "$SFCB/bin/sfcb-stop" "$SFCB/bin/sfcb-start" ;;
+  esac
   snapshot "$WORK/before"
   start_broker
   run_helper register "$PROVIDERS" || { cat "$WORK/out"; fail "register with sfcb failed"; }
-  expect_broker_hup
   expect_output "registered with sfcb ($SFCB)"
   expect_output "sfcb does not search $PROVIDERS: linked the plug-ins into $linked"
-  expect_calls "sfcbstage -n root/cimv2 -r VLX_SambaProviders.reg VLX_SambaProviders.mof (in $DATA)" "sfcbrepos -f"
+  if [ -n "$restart" ]; then
+    expect_output "restarted sfcbd with $SFCB/etc/sfcb/sfcb.cfg to load the change"
+  else
+    expect_output "sfcbd (pid $(cat "$SFCB/var/run/sfcbd.pid")) runs: restart it to load the change"
+    kill "$(cat "$SFCB/var/run/sfcbd.pid")"
+  fi
+  # shellcheck disable=SC2086 # $restart: calls separated by |, one a line
+  (IFS='|'; expect_calls "sfcbstage -n root/cimv2 -r VLX_SambaProviders.reg VLX_SambaProviders.mof (in $DATA)" \
+    "sfcbrepos -f" $restart)
   cmp -s "$DATA/VLX_SambaProviders.reg" "$SFCB/var/lib/sfcb/stage/regs/VLX_SambaProviders.reg" ||
     fail "the registration was not staged"
   for lib in libtallowen.so libferngild.so libquendor.so libvantrel.so libcmpiCppImpl.so.1; do
@@ -123,9 +140,10 @@ for dirs in "$SFCB/lib/sfcb $SFCB/lib/cmpi $SFCB/lib" "$SFCB/lib/sfcb $SFCB/lib"
 
   start_broker
   run_helper unregister || { cat "$WORK/out"; fail "unregister from sfcb failed"; }
-  expect_broker_hup
   expect_output "unregistered from sfcb ($SFCB)"
-  expect_calls "sfcbrepos -f"
+  # shellcheck disable=SC2086
+  (IFS='|'; expect_calls "sfcbrepos -f" $restart)
+  [ -n "$restart" ] || kill "$(cat "$SFCB/var/run/sfcbd.pid")"
   rm -f "$SFCB/sbin/sfcbd" "$SFCB/var/run/sfcbd.pid"
   snapshot "$WORK/after"
   diff "$WORK/before" "$WORK/after" || fail "sfcb is not as it was"
