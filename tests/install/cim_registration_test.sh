@@ -185,7 +185,11 @@ for tool in cimmof cimconfig cimprovider cimcli; do
   cat >"$TOOLS/$tool" <<EOF
 #!/bin/sh
 echo "$tool \$*" >>"$CALLS"
-[ "$tool \$1" != "cimconfig -l" ] || [ -e "$WORK/pegasus-runs" ]
+case "$tool \$1" in
+  "cimconfig -l") [ -e "$WORK/pegasus-runs" ] ;;
+  "cimcli gc") [ -e "$WORK/pegasus-has-the-classes" ] ;;
+  "cimmof -n") [ "\$2" != root/PG_InterOp ] || [ ! -e "$WORK/registrations-fail" ] ;;
+esac
 EOF
   chmod +x "$TOOLS/$tool"
 done
@@ -195,10 +199,17 @@ expect_output "OpenPegasus is not running"
 expect_calls "cimconfig -l -c"
 expect_no_state
 
-touch "$WORK/pegasus-runs"
+touch "$WORK/pegasus-runs" "$WORK/pegasus-has-the-classes"
+run_helper register "$PROVIDERS" || fail "register with OpenPegasus holding the classes failed"
+expect_output "OpenPegasus has the classes already; left as they are"
+expect_calls "cimconfig -l -c" "cimcli gc VLX_SambaFileShare -n root/cimv2"
+expect_no_state
+
+rm "$WORK/pegasus-has-the-classes"
 run_helper register "$PROVIDERS" || { cat "$WORK/out"; fail "register with OpenPegasus failed"; }
 expect_output "registered with OpenPegasus"
-expect_calls "cimconfig -l -c" "cimmof -n root/cimv2 $DATA/VLX_SambaProviders.mof" \
+expect_calls "cimconfig -l -c" "cimcli gc VLX_SambaFileShare -n root/cimv2" \
+  "cimmof -n root/cimv2 $DATA/VLX_SambaProviders.mof" \
   "cimmof -n root/PG_InterOp $DATA/VLX_SambaProviders_Registration.mof" "cimconfig -g providerDir -c"
 run_helper unregister || fail "unregister from OpenPegasus failed"
 modules=$(sed -n 's/^[[:space:]]*Name = "\(VLX_Samba_[a-z]*\)";/cimprovider -r -m \1/p' "$DATA/VLX_SambaProviders_Registration.mof")
@@ -206,6 +217,14 @@ classes=$(sed -n 's/^class \([A-Za-z_]*\).*/cimcli dc \1 -n root\/cimv2/p' "$DAT
 [ -n "$modules" ] && [ -n "$classes" ] || fail "no modules or classes found in the MOF files"
 printf '%s\n%s\n' "$modules" "$classes" >"$WORK/expected-calls"
 diff "$WORK/expected-calls" "$CALLS" || fail "OpenPegasus was not taken back module by module and class by class"
+expect_no_state
+
+# Registrations that do not load: the classes loaded before them go again.
+touch "$WORK/registrations-fail"
+if run_helper register "$PROVIDERS"; then fail "failing registrations were reported as success"; fi
+expect_output "loading the classes into OpenPegasus failed; taking them out again"
+grep -q "^cimcli dc VLX_SambaFileShare -n root/cimv2$" "$CALLS" || fail "the loaded classes stayed"
+rm -f "$CALLS"
 expect_no_state
 
 echo "cim-registration: all cases passed"
