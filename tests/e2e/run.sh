@@ -23,7 +23,6 @@
 set -uo pipefail
 
 e2e_dir=$(cd "$(dirname "$0")" && pwd)
-source_dir=$(cd "$e2e_dir/../.." && pwd)
 sfcb_prefix=/opt/sfcb
 
 # The reason the suite cannot run here, or nothing.
@@ -82,7 +81,7 @@ case ${1:-} in
     ;;
 esac
 
-[ $# -ge 1 ] || { sed -n '4,6p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2; }
+[ $# -ge 1 ] || { sed -n '5,6p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2; }
 build=$(cd "$1" && pwd) || exit 1
 shift
 reason=$(skip_reason "$build")

@@ -23,6 +23,7 @@ POLICY_FILE=/etc/zeb_misc/privileges
 COMMAND_LOG=/run/simhost/commands.log
 RESPONSES=/run/simhost/responses.tsv
 WBEM_TIMEOUT=${WBEM_TIMEOUT:-60}
+E2E_TEST_TIMEOUT=${E2E_TEST_TIMEOUT:-300}
 SFCB_AUTH_CFG=/opt/sfcb/etc/sfcb/sfcb-auth.cfg
 
 # ---------------------------------------------------------------- results
@@ -183,12 +184,13 @@ expect_host_unchanged() {
     fail "/etc/samba changed:
 $diffs"
   cmp -s "$E2E_SCRATCH/snapshot/commands.log" "$COMMAND_LOG" ||
-    fail "commands ran: $(commands | tail -n +1)"
+    fail "commands ran: $(commands)"
 }
 
 # ---------------------------------------------------------------- the broker
 # (Re)starts sfcb with a configuration (default: the one with basic
-# authentication); the reset before the next test puts the default back.
+# authentication) and the environment of the call (LD_LIBRARY_PATH=...
+# restart_sfcb); the reset before the next test puts the default back.
 restart_sfcb() {         # [CFG]
   local cfg=${1:-$SFCB_AUTH_CFG}
   # sfcb-start's own shell lines are no command of the providers.
@@ -199,7 +201,7 @@ restart_sfcb() {         # [CFG]
     fail "sfcb-start $cfg failed"
   fi
   cp "$E2E_SCRATCH/commands-before-restart" "$COMMAND_LOG"
-  echo "$cfg" >"$E2E_SCRATCH/sfcb.cfg-in-use"
+  echo "$cfg|$LD_LIBRARY_PATH" >"$E2E_SCRATCH/sfcb-in-use"
 }
 sfcb_log() { tail -n "${1:-40}" /opt/sfcb/var/log/sfcbd.log; }
 
@@ -207,8 +209,14 @@ sfcb_log() { tail -n "${1:-40}" /opt/sfcb/var/log/sfcbd.log; }
 # The state every test starts from: the fixture smb.conf and nothing else in
 # /etc/samba, the share directories of the fixture, Samba installed and not
 # running, the two users' privileges, rpm and net answering, no commands run,
-# sfcb running with basic authentication.
+# sfcb running with basic authentication (started again if a test changed its
+# configuration or environment, or if it died).
 reset_host() {
+  # Mounts a test laid there (a bind-mounted smb.conf, say) go first.
+  local mount_point
+  for mount_point in $(awk '$2 ~ "^/etc/samba(/|$)" || $2 ~ "^/srv/" { print $2 }' /proc/self/mounts | sort -r); do
+    umount -l "$mount_point"
+  done
   rm -rf /etc/samba && mkdir -p /etc/samba
   cp "$E2E_DIR/fixtures/smb.conf" "$SMB_CONF"
   find /srv -mindepth 1 -delete
@@ -222,7 +230,8 @@ reset_host() {
   answer rpm "-qi samba-4.17.12-0.1.x86_64" 0 $'Name        : samba\nInstall Date: Mon Aug  9 14:58:08 2010\n'
   answer net "getlocalsid" 0 $'SID for domain SIMHOST is: S-1-5-21-1004336348-1177238915-682003330\n'
   clear_commands
-  if [ "$(cat "$E2E_SCRATCH/sfcb.cfg-in-use" 2>/dev/null)" != "$SFCB_AUTH_CFG" ]; then
+  if [ "$(cat "$E2E_SCRATCH/sfcb-in-use" 2>/dev/null)" != "$SFCB_AUTH_CFG|$LD_LIBRARY_PATH" ] ||
+     ! kill -0 "$(cat /opt/sfcb/var/run/sfcbd.pid 2>/dev/null)" 2>/dev/null; then
     (restart_sfcb) || return 1
   fi
 }
@@ -259,20 +268,41 @@ deploy_as_readme_says() {
   }
 }
 
+# Runs one test function of a case file in a subshell; a test still running
+# after SECONDS is ended, with the commands it started, and fails.
+run_with_time_limit() {  # SECONDS FILE NAME
+  (. "$2" && "$3") &
+  local test=$!
+  (
+    sleep "$1"
+    echo "    FAIL: still running after $1 s"
+    pkill -TERM -P "$test"
+    kill -TERM "$test"
+  ) &
+  local watchdog=$!
+  wait "$test"
+  local status=$?
+  pkill -P "$watchdog" sleep
+  kill "$watchdog" 2>/dev/null
+  wait "$watchdog" 2>/dev/null
+  return $status
+}
+
 # Runs every test_* function of one case file, each in a subshell after a reset.
 run_case_file() {
   local file=$1 name failed=0
   local tests
-  tests=$( (. "$file" && declare -F | awk '$3 ~ /^test_/ { print $3 }') ) || {
+  # The test_ functions in the order of their lines in the file.
+  tests=$( (. "$file" && shopt -s extdebug &&
+            for name in $(compgen -A function test_); do declare -F "$name"; done) | sort -k2,2n | cut -d' ' -f1) || {
     echo "e2e: cannot read $file"
     return 1
   }
   [ -n "$tests" ] || { echo "e2e: $file has no test_ function"; return 1; }
-  # declare -F sorts by name; keep the order of the file instead.
-  tests=$(grep -o '^test_[A-Za-z0-9_]*' "$file" | grep -Fx -f <(printf '%s\n' "$tests"))
   for name in $tests; do
+    [[ $name =~ ${E2E_TESTS:-} ]] || continue
     reset_host || { echo "e2e: reset failed before $name"; return 1; }
-    if (. "$file" && "$name"); then
+    if run_with_time_limit "$E2E_TEST_TIMEOUT" "$file" "$name"; then
       echo "  ok   $(basename "$file" .sh): $name"
     else
       echo "  FAIL $(basename "$file" .sh): $name"

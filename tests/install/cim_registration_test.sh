@@ -134,9 +134,10 @@ for dirs in "$SFCB/lib/sfcb $SFCB/lib/cmpi $SFCB/lib" "$SFCB/lib/sfcb $SFCB/lib"
     "sfcbrepos -f" $restart)
   cmp -s "$DATA/VLX_SambaProviders.reg" "$SFCB/var/lib/sfcb/stage/regs/VLX_SambaProviders.reg" ||
     fail "the registration was not staged"
-  for lib in libtallowen.so libferngild.so libquendor.so libvantrel.so libcmpiCppImpl.so.1; do
+  for lib in libtallowen.so libferngild.so libquendor.so libvantrel.so; do
     [ "$(readlink "$linked/$lib")" = "$PROVIDERS/$lib" ] || fail "$linked/$lib does not link to $PROVIDERS/$lib"
   done
+  [ ! -e "$linked/libcmpiCppImpl.so.1" ] || fail "the class library, which the plug-ins do not need, was linked"
 
   start_broker
   run_helper unregister || { cat "$WORK/out"; fail "unregister from sfcb failed"; }
