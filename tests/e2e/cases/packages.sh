@@ -83,6 +83,11 @@ test_the_deb_registers_itself_with_sfcb_and_its_removal_leaves_sfcb_as_it_was() 
   grep -qs "$PACKAGE_PROVIDER_DIR/libtallowen.so" /proc/[0-9]*/maps ||
     fail "no process of sfcb has the package's libtallowen loaded"
 
+  # Installed again (as an upgrade would be), it is registered once more.
+  expect_ok dpkg -i "$deb"
+  expect_out_contains "registered with sfcb (/opt/sfcb)"
+  wait_until_sfcb answers
+
   expect_ok dpkg -r "$PACKAGE"
   expect_out_contains "unregistered from sfcb (/opt/sfcb)"
   wait_until_sfcb forgets
@@ -92,4 +97,18 @@ test_the_deb_registers_itself_with_sfcb_and_its_removal_leaves_sfcb_as_it_was() 
 $(cat "$E2E_SCRATCH/sfcb-diff")"
   [ ! -e "$PACKAGE_PROVIDER_DIR/libtallowen.so" ] && [ ! -e /var/lib/samba_cim_providers ] ||
     fail "the package left files behind"
+}
+
+test_without_an_object_manager_the_deb_installs_and_says_so_in_one_line() {
+  local deb
+  deb=$(providers_deb) || fail "cpack could not make the DEB"
+  trap '! dpkg -s "$PACKAGE" >/dev/null 2>&1 || dpkg -r "$PACKAGE" >/dev/null 2>&1' EXIT
+  sfcb_state >"$E2E_SCRATCH/sfcb-before"
+  # sfcb's tools are not on the PATH of the package manager.
+  expect_ok env PATH=/usr/sbin:/usr/bin:/sbin:/bin dpkg -i "$deb"
+  [ "$(grep -c '^samba-cim-providers:' <<<"$OUT")" = 1 ] || fail_with_output "expected one line of the package"
+  expect_out_contains "samba-cim-providers: no CIM object manager (sfcb or OpenPegasus) found; nothing registered"
+  expect_ok env PATH=/usr/sbin:/usr/bin:/sbin:/bin dpkg -r "$PACKAGE"
+  sfcb_state >"$E2E_SCRATCH/sfcb-after"
+  diff "$E2E_SCRATCH/sfcb-before" "$E2E_SCRATCH/sfcb-after" || fail "sfcb changed"
 }
