@@ -1,0 +1,114 @@
+# The providers' DEB, built by cpack from this build, installed with dpkg into
+# the simulated host while sfcb runs: the classes answer through wbemcli with
+# no step of registration, and removing the package leaves sfcb as it was.
+# dpkg's database lies in the run's private /var, the package's files in the
+# simulated host's /usr.
+
+PACKAGE=samba-cim-providers
+PACKAGE_PROVIDER_DIR=/usr/lib/x86_64-linux-gnu/cmpi
+
+# The providers' DEB of the build under test, made once per run.
+providers_deb() {
+  local dir=$E2E_SCRATCH/packages
+  if [ ! -e "$dir/made" ]; then
+    mkdir -p "$dir"
+    cpack -G DEB -B "$dir" --config "$E2E_BUILD/CPackConfig.cmake" >"$dir/cpack.log" 2>&1 ||
+      { cat "$dir/cpack.log"; return 1; }
+    touch "$dir/made"
+  fi
+  ls "$dir/${PACKAGE}_"*_amd64.deb
+}
+
+# What registering changes in sfcb: its staging area and provider
+# registrations (byte for byte), its class repository (file names and sizes:
+# sfcbrepos writes other bytes on every run) and the classes it serves, its
+# library directories (types, link targets, contents) and its configurations.
+sfcb_state() {
+  (
+    cd /opt/sfcb || exit 1
+    local repository=var/lib/sfcb/registration/repository
+    local paths=(var/lib/sfcb/stage var/lib/sfcb/registration/providerRegister "$repository" lib etc)
+    find "${paths[@]}" ! -type f -printf '%y %m %p %l\n' | LC_ALL=C sort
+    find "${paths[@]}" -type f -printf '%m %s %p\n' | LC_ALL=C sort
+    find "${paths[@]}" -type f ! -path "$repository/*" -exec md5sum {} + | LC_ALL=C sort
+  )
+  wbem ecn "$GRANTED" | LC_ALL=C sort
+}
+
+# Waits until sfcb (restarting) answers for VLX_SambaFileShare, or refuses the
+# class as unknown.
+wait_until_sfcb() {      # answers|forgets
+  local second
+  for second in $(seq 60); do
+    run wbem ein "$GRANTED:VLX_SambaFileShare"
+    [ "$1" = answers ] && [ "$STATUS" = 0 ] && return 0
+    [ "$1" = forgets ] && [[ $ERR == *CIM_ERR_INVALID_CLASS* ]] && return 0
+    sleep 1
+  done
+  fail_with_output "sfcb still does not $1 VLX_SambaFileShare after 60 s"
+}
+
+# The run deployed the project by hand; the test takes that out first and
+# puts it back (and takes the package out) whatever its outcome.
+undeploy_by_hand() {
+  sfcb-undeploy VLX_SambaProviders.reg VLX_SambaProviders.mof >/dev/null || fail "sfcb-undeploy failed"
+  restart_sfcb
+}
+back_to_the_deployment_by_hand() {
+  ! dpkg -s "$PACKAGE" >/dev/null 2>&1 || dpkg -r "$PACKAGE" >/dev/null 2>&1
+  deploy_as_readme_says >/dev/null || echo "    the deployment by hand could not be put back"
+  restart_sfcb
+}
+
+test_the_deb_registers_itself_with_sfcb_and_its_removal_leaves_sfcb_as_it_was() {
+  local deb
+  deb=$(providers_deb) || fail "cpack could not make the DEB"
+  trap back_to_the_deployment_by_hand EXIT
+  undeploy_by_hand
+  wait_until_sfcb forgets
+  sfcb_state >"$E2E_SCRATCH/sfcb-before"
+  grep -q 'CIM_ManagedElement$' "$E2E_SCRATCH/sfcb-before" || fail "sfcb lists no classes"
+
+  expect_ok dpkg -i "$deb"
+  expect_out_contains "registered with sfcb (/opt/sfcb)" \
+    "linked the plug-ins into /opt/sfcb/lib/cmpi" "restarted sfcbd with $SFCB_AUTH_CFG to load the change"
+  wait_until_sfcb answers
+  expect_out_contains 'VLX_SambaFileShare.InstanceID="Samba:projects"' \
+    'VLX_SambaFileShare.InstanceID="Samba:music"'
+  expect_ok wbem ei "$GRANTED:VLX_SambaFileExportService"
+  expect_out_contains 'Name="sambaservice"'
+  expect_ok wbem ain "$GRANTED:VLX_SambaFileShare.InstanceID=\"Samba:projects\""
+  expect_out_contains 'VLX_SambaFileExportService'
+  # The plug-ins that answer are the package's.
+  grep -qs "$PACKAGE_PROVIDER_DIR/libtallowen.so" /proc/[0-9]*/maps ||
+    fail "no process of sfcb has the package's libtallowen loaded"
+
+  # Installed again (as an upgrade would be), it is registered once more.
+  expect_ok dpkg -i "$deb"
+  expect_out_contains "registered with sfcb (/opt/sfcb)"
+  wait_until_sfcb answers
+
+  expect_ok dpkg -r "$PACKAGE"
+  expect_out_contains "unregistered from sfcb (/opt/sfcb)"
+  wait_until_sfcb forgets
+  sfcb_state >"$E2E_SCRATCH/sfcb-after"
+  diff "$E2E_SCRATCH/sfcb-before" "$E2E_SCRATCH/sfcb-after" >"$E2E_SCRATCH/sfcb-diff" ||
+    fail "sfcb is not as it was before the package:
+$(cat "$E2E_SCRATCH/sfcb-diff")"
+  [ ! -e "$PACKAGE_PROVIDER_DIR/libtallowen.so" ] && [ ! -e /var/lib/samba_cim_providers ] ||
+    fail "the package left files behind"
+}
+
+test_without_an_object_manager_the_deb_installs_and_says_so_in_one_line() {
+  local deb
+  deb=$(providers_deb) || fail "cpack could not make the DEB"
+  trap '! dpkg -s "$PACKAGE" >/dev/null 2>&1 || dpkg -r "$PACKAGE" >/dev/null 2>&1' EXIT
+  sfcb_state >"$E2E_SCRATCH/sfcb-before"
+  # sfcb's tools are not on the PATH of the package manager.
+  expect_ok env PATH=/usr/sbin:/usr/bin:/sbin:/bin dpkg -i "$deb"
+  [ "$(grep -c '^samba-cim-providers:' <<<"$OUT")" = 1 ] || fail_with_output "expected one line of the package"
+  expect_out_contains "samba-cim-providers: no CIM object manager (sfcb or OpenPegasus) found; nothing registered"
+  expect_ok env PATH=/usr/sbin:/usr/bin:/sbin:/bin dpkg -r "$PACKAGE"
+  sfcb_state >"$E2E_SCRATCH/sfcb-after"
+  diff "$E2E_SCRATCH/sfcb-before" "$E2E_SCRATCH/sfcb-after" || fail "sfcb changed"
+}
