@@ -1,5 +1,6 @@
 // Changing shares: create, set one parameter, delete. Each change is one
-// locked read-check-backup-replace sequence on smb.conf.
+// locked read-check-backup-replace sequence on smb.conf; a change whose
+// backup copy could not be written does not go ahead.
 #include <sys/stat.h>
 
 #include <cstring>
@@ -70,7 +71,7 @@ int CLICreateSambaShare(const char* shareName, const char* path, const char* com
   if (S_ISLNK(status.st_mode)) return -3;
   if (!lock.Held()) return -4;
 
-  file.MakeBackupCopy();
+  if (file.MakeBackupCopy() != 0) return -4;
   return file.WriteNewSection(shareName, path, comment) == 0 ? 0 : -4;
 }
 
@@ -95,7 +96,7 @@ int CLIModifyKeyValuePair(const char* shareName, const char* key, const char* va
   if (!lock.Held()) return -1;
 
   trevix_log::Trace("%s property do not exists alredy thus adding", key);
-  file.MakeBackupCopy();
+  if (file.MakeBackupCopy() != 0) return -1;
   return file.ModifySection(shareName, trimmedKey, newValue, existence) == 0 ? 0 : -1;
 }
 
@@ -116,7 +117,7 @@ int CLIDeleteSambaShare(const char* shareName) {
   }
   if (!lock.Held()) return -2;
 
-  file.MakeBackupCopy();
+  if (file.MakeBackupCopy() != 0) return -2;
   // Removes the first section that matches ignoring case, which may be
   // another spelling than the one whose existence was tested.
   return file.RemoveSection(shareName) == 0 ? 0 : -2;
