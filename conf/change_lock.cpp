@@ -14,7 +14,9 @@
 
 namespace {
 
-thread_local SmbConfChangeLock* tLockOfThisThread = nullptr;
+// Initial-exec: one pointer in the static TLS block, so the plug-ins need no
+// TLS resolver from the dynamic loader.
+__attribute__((tls_model("initial-exec"))) thread_local SmbConfChangeLock* tLockOfThisThread = nullptr;
 
 // A note is its kind, a blank, the path and a NUL; what follows the NUL is
 // left from longer notes and means nothing. A lone NUL is no note.

@@ -42,7 +42,6 @@ namespace {
 using reference_conf::Conf;
 
 constexpr size_t kMaxChanges = 16;
-constexpr const char* kBackupCommand = "/bin/cp /etc/samba/smb.conf /etc/samba/smb.conf.temp";
 
 struct Change {
   char kind = 0;
@@ -244,9 +243,8 @@ void CheckAddedLine(const Conf& before, const std::optional<std::string>& after,
 }
 
 void CheckShellLines() {
-  for (const std::string& line : simhost::SimulatedHost::ShellLines()) {
-    if (line != kBackupCommand) fuzz_host::Fail("a shell ran something else than the backup copy");
-  }
+  // The backup copy is written in process: a change starts no shell at all.
+  if (!simhost::SimulatedHost::ShellLines().empty()) fuzz_host::Fail("a change started a shell");
   simhost::SimulatedHost::ClearCommands();
 }
 

@@ -67,12 +67,14 @@ int KillWriter(pid_t pid) {
 
 std::vector<std::string> TemporaryFiles() {
   std::vector<std::string> found;
-  if (DIR* dir = ::opendir("/etc/samba")) {
-    while (const dirent* entry = ::readdir(dir)) {
-      const std::string name = entry->d_name;
-      if (name.rfind(".smb.conf.", 0) == 0 && name != ".smb.conf.lock") found.push_back("/etc/samba/" + name);
+  for (const std::string directory : {"/etc/samba", "/etc/samba-managed/real", "/etc/samba-volume"}) {
+    if (DIR* dir = ::opendir(directory.c_str())) {
+      while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name.rfind(".smb.conf.", 0) == 0 && name != ".smb.conf.lock") found.push_back(directory + "/" + name);
+      }
+      ::closedir(dir);
     }
-    ::closedir(dir);
   }
   return found;
 }
