@@ -1,5 +1,7 @@
 #include "command.h"
 
+#include <dlfcn.h>
+
 #include <ostream>
 
 #include "cmpihost/provider.h"
@@ -48,6 +50,13 @@ int RunCommand(const Options& options, std::ostream& out, std::ostream& err) {
   } catch (const std::exception& e) {
     err << "cmpicli: " << e.what() << '\n';
     return kUsageOrLoadError;
+  }
+
+  for (const std::string& path : options.preload) {
+    if (dlopen(path.c_str(), RTLD_NOW | RTLD_GLOBAL) == nullptr) {
+      err << "cmpicli: cannot preload " << path << ": " << dlerror() << '\n';
+      return kUsageOrLoadError;
+    }
   }
 
   cmpihost::Host host;

@@ -39,6 +39,7 @@ Options ParseCommandLine(const std::vector<std::string>& args) {
     else if (arg == "-r") options.registrationFile = value();
     else if (arg == "-L") options.libraryDir = value();
     else if (arg == "-p") options.principal = value();
+    else if (arg == "--preload") options.preload.push_back(value());
     else if (arg == "-n") options.nameSpace = value();
     else if (arg == "--assoc-class") { options.filter.assocClass = value(); filterOptions.push_back(arg); }
     else if (arg == "--result-class") { options.filter.resultClass = value(); filterOptions.push_back(arg); }
@@ -103,6 +104,9 @@ Options:
               default root
   -n NS       namespace for paths that name none; default root/cimv2
   -v          print the provider's logMessage and trace lines on stderr
+  --preload LIB.so
+              load LIB.so into the process first, with its symbols global,
+              as the object manager's own libraries are (repeatable)
   -h, --help  this text
 
 Verbs:

@@ -29,6 +29,9 @@ struct Options {
   // ... or a registration file and the directory of the libraries it names.
   std::string registrationFile;
   std::string libraryDir;
+  // Libraries loaded with RTLD_GLOBAL before the provider library, as an
+  // object manager's process may hold them already.
+  std::vector<std::string> preload;
   std::string principal = "root";
   std::string nameSpace = "root/cimv2";
 

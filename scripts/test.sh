@@ -14,4 +14,5 @@ else
   cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 fi
 cmake --build "$build" -j"$(nproc)"
+tests/e2e/run.sh --skip-reason "$build"
 ctest --test-dir "$build" --output-on-failure --timeout 600 -j"$(nproc)"

@@ -1,7 +1,7 @@
 // What each plug-in shows the dynamic loader: exactly its entry points, its
 // registry objects and the functions named as exported, and no undefined
-// symbol beyond those of the C library, libdl, the class library and the C++
-// runtime.
+// symbol beyond those of the C library, libdl and the C++ runtime. The class
+// library is inside each plug-in, none of its symbols visible.
 #include <cxxabi.h>
 #include <fnmatch.h>
 
@@ -245,9 +245,9 @@ TEST(ExportsTest, NamedFunctionsOfTheFrameAndTheShareClassesAreExported) {
   }
 }
 
-TEST(ExportsTest, UndefinedSymbolsComeOnlyFromTheRuntimeAndTheClassLibrary) {
+TEST(ExportsTest, UndefinedSymbolsComeOnlyFromTheRuntime) {
   const std::vector<std::string> allowed = {
-      "libc.so.*",      "libdl.so.*", "libcmpiCppImpl.so.*", "libstdc++.so.*",
+      "libc.so.*",      "libdl.so.*", "libstdc++.so.*",
       "libgcc_s.so.*",  "libm.so.*",  "ld-linux-x86-64.so.*",
 #ifdef SANITIZED_BUILD
       "libasan.so.*",   "libubsan.so.*",
@@ -257,7 +257,7 @@ TEST(ExportsTest, UndefinedSymbolsComeOnlyFromTheRuntimeAndTheClassLibrary) {
     SCOPED_TRACE(plugin.path);
     std::set<std::string> available;
     const auto needed = NeededLibraries(plugin.path);
-    EXPECT_TRUE(needed.count("libcmpiCppImpl.so.1"));
+    EXPECT_FALSE(needed.count("libcmpiCppImpl.so.1"));
     for (const auto& [name, file] : needed) {
       EXPECT_TRUE(Matches(allowed, name)) << "needs " << name;
       ASSERT_FALSE(file.empty()) << name << " not found";
@@ -272,14 +272,15 @@ TEST(ExportsTest, UndefinedSymbolsComeOnlyFromTheRuntimeAndTheClassLibrary) {
   }
 }
 
-TEST(ExportsTest, EachPluginHasItsSonameAndFindsTheClassLibraryBesideIt) {
+// A plug-in looks for no library in a directory of its own choosing.
+TEST(ExportsTest, EachPluginHasItsSonameAndNoSearchPath) {
   for (const Plugin& plugin : Plugins()) {
     SCOPED_TRACE(plugin.path);
     const std::string dynamic = RunCommand("readelf -d '" + plugin.path + "'");
     const std::string name = plugin.path.substr(plugin.path.rfind('/') + 1);
     const std::string stem = name.substr(0, name.find(".so"));
     EXPECT_NE(dynamic.find("Library soname: [" + stem + ".so.1]"), std::string::npos);
-    EXPECT_TRUE(std::regex_search(dynamic, std::regex(R"(R(UN)?PATH.*\[\$ORIGIN[:\]])")));
+    EXPECT_FALSE(std::regex_search(dynamic, std::regex(R"(\(R(UN)?PATH\))"))) << dynamic;
   }
 }
 

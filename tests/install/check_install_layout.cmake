@@ -13,14 +13,19 @@ function(expect_file path)
   endif()
 endfunction()
 
-# The default install: the providers and their class library side by side in
-# the provider directory, the schema under share/, no account stand-in.
+# The default install: the providers and the class library (for other
+# providers) side by side in the provider directory, the schema under share/,
+# no account stand-in. The providers carry the class library inside: they
+# need no libcmpiCppImpl and search no directory of their own.
 install_into(${PREFIX})
 foreach(name tallowen ferngild quendor vantrel)
   expect_file(${PREFIX}/${PROVIDER_DIR}/lib${name}.so.1)
   execute_process(COMMAND readelf -d ${PREFIX}/${PROVIDER_DIR}/lib${name}.so.1 OUTPUT_VARIABLE dynamic)
-  if(NOT dynamic MATCHES "SONAME\\)[^\n]*\\[lib${name}\\.so\\.1\\]" OR NOT dynamic MATCHES "RUNPATH\\)[^\n]*\\[\\$ORIGIN\\]")
-    message(FATAL_ERROR "lib${name}.so.1 lacks its SONAME or its $ORIGIN runpath:\n${dynamic}")
+  if(NOT dynamic MATCHES "SONAME\\)[^\n]*\\[lib${name}\\.so\\.1\\]")
+    message(FATAL_ERROR "lib${name}.so.1 lacks its SONAME:\n${dynamic}")
+  endif()
+  if(dynamic MATCHES "libcmpiCppImpl" OR dynamic MATCHES "R(UN)?PATH\\)")
+    message(FATAL_ERROR "lib${name}.so.1 needs libcmpiCppImpl or searches a path of its own:\n${dynamic}")
   endif()
 endforeach()
 expect_file(${PREFIX}/${PROVIDER_DIR}/libcmpiCppImpl.so.1)

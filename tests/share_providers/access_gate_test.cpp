@@ -60,9 +60,10 @@ TEST_F(AccessGateTest, OnlyBit0x10OfThePrivilegeWordCounts) {
   SimulatedHost::SetPrivilege("lower", 0x0F);
   SimulatedHost::SetPrivilege("other", 0xFFFFFFEF);
   SimulatedHost::SetPrivilege("", 0x10);
+  SimulatedHost::SetPrivilege("(null)", 0x10);
   const std::vector<Row> rows = {
       {"exact", true},  {"more", true},     {"all", true}, {"lower", false},
-      {"other", false}, {"unknown", false}, {"", true},
+      {"other", false}, {"unknown", false}, {"", true},    {"(null)", true},
   };
   WriteSmbConf("[data]\n");
   for (const Served& served : AllServed()) {
@@ -81,9 +82,11 @@ TEST_F(AccessGateTest, OnlyBit0x10OfThePrivilegeWordCounts) {
 }
 
 // A context without a usable principal string is refused like a principal
-// without the privilege, whatever the policy says about the empty name.
+// without the privilege, whatever the policy says about the empty name or
+// the text a null string prints as.
 TEST_F(AccessGateTest, AContextWithoutAPrincipalStringIsRefused) {
   SimulatedHost::SetPrivilege("", 0x10);
+  SimulatedHost::SetPrivilege("(null)", 0x10);
   WriteSmbConf("[data]\n");
   const std::vector<std::pair<std::string, Context>> contexts = {
       {"no entry", Context()},

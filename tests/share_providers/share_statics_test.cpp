@@ -33,12 +33,16 @@ TEST(ShareIdentityTest, InstanceIDsAndShareNames) {
   }
 }
 
-// The statics make broker objects through the process-wide broker, which the
-// class library takes from the first provider object; each test makes one
+// The statics make broker objects through the process-wide broker of the
+// class library inside their plug-in, which it takes from the plug-in's first
+// provider object; each test makes one in libtallowen and one in libferngild
 // and then calls inside a request of its own, so everything is freed after.
 class ShareStaticsTest : public ShareProvidersTest {
  protected:
-  ShareStaticsTest() { InstanceMIOf(AllServed()[0]); }
+  ShareStaticsTest() {
+    InstanceMIOf(AllServed()[0]);
+    InstanceMIOf(AllServed()[2]);
+  }
 };
 
 TEST_F(ShareStaticsTest, ObjectPathsAreBuiltForAnyName) {

@@ -1,0 +1,27 @@
+# The project README's examples, run as written with the granted user's
+# credentials in place of root:PASSWORD.
+
+# Runs a marked block of the README; its output lands in OUT.
+run_readme_block() {      # NAME
+  local commands
+  commands=$(readme_block "$1") || fail "the README has no block marked <!-- e2e: $1 -->"
+  commands=${commands//root:PASSWORD/$GRANTED_USER:$GRANTED_PASSWORD}
+  wbemcli() { wbem "$@"; }
+  expect_ok eval "$commands"
+  unset -f wbemcli
+}
+
+test_the_first_query_lists_the_shares_and_the_service() {
+  run_readme_block "first query"
+  expect_out_contains 'VLX_SambaFileShare.InstanceID="Samba:projects"' 'VLX_SambaFileShare.InstanceID="Samba:music"' \
+    'WorkgroupName="SALES"'
+}
+
+test_the_method_examples_create_change_and_release_a_share() {
+  mkdir -p /srv/docs
+  run_readme_block "calling the methods"
+  expect_out_contains 'CreateExportedShare: 0' 'ModifyExportedShare: 0' 'ReleaseExportedShare: 0' 'StartService: 0'
+  ! grep -q '^\[docs\]' "$SMB_CONF" || fail "the docs share is still in smb.conf"
+  grep -q '^\[docs\]' "$SMB_CONF_BACKUP" || fail "the backup copy does not hold the share the release removed"
+  commands | grep -qx 'smb start' || fail "StartService did not start smb: $(commands)"
+}
