@@ -188,8 +188,12 @@ int ReplaceSmbConfAtomically(std::string_view content) {
     if (!ResolveSmbConf(target) || !OwnershipOf(target, ownership)) return -1;
     int renameError = 0;
     if (WriteBesideAndRename(lock, target, content, ownership, renameError) == 0) {
-      // The rename is durable only once the directory entry is on disk.
-      return SyncDirectory(DirectoryOf(target)) ? 0 : -1;
+      // The rename is durable only once the directory entry is on disk; the
+      // backup's entry in /etc/samba goes to disk with it.
+      const std::string directory = DirectoryOf(target);
+      const bool synced = SyncDirectory(directory) &&
+                          (directory == host_paths::kSambaConfDir || SyncDirectory(host_paths::kSambaConfDir));
+      return synced ? 0 : -1;
     }
     // A mount point cannot be renamed over: it is written in place.
     if (renameError == EBUSY || renameError == EXDEV) return WriteInPlaceAfterBackup(lock, target, content);
@@ -203,7 +207,6 @@ int ReplaceBackupCopy(std::string_view content) {
     Ownership ownership;
     if (!ResolveSmbConf(target) || !OwnershipOf(target, ownership)) return -1;
     int renameError = 0;
-    if (WriteBesideAndRename(lock, host_paths::kSmbConfBackup, content, ownership, renameError) != 0) return -1;
-    return SyncDirectory(host_paths::kSambaConfDir) ? 0 : -1;
+    return WriteBesideAndRename(lock, host_paths::kSmbConfBackup, content, ownership, renameError);
   });
 }

@@ -30,8 +30,9 @@ int ReplaceSmbConfAtomically(std::string_view content);
 
 // Makes the backup copy /etc/samba/smb.conf.temp hold `content`, with the
 // owner and mode of smb.conf. Whatever stands at that name, a symbolic link
-// included, is replaced and never followed. 0 once the copy and its directory
-// entry are on disk, else -1.
+// included, is replaced and never followed. 0 once the copy is on disk, else
+// -1. Its directory entry goes to disk with the next replace of smb.conf, or
+// before smb.conf is written in place.
 int ReplaceBackupCopy(std::string_view content);
 
 // The file that the links at smb.conf lead to, or smb.conf itself; false

@@ -317,7 +317,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto [file, changes] = ReadInput(std::string_view(reinterpret_cast<const char*>(data), size));
-  fuzz_host::SetSmbConf(file);
+  // Every input runs on one of the ways of keeping smb.conf, chosen by its size.
+  fuzz_host::LaySmbConf(file, simhost::AllSmbConfLayouts()[size % simhost::AllSmbConfLayouts().size()]);
   for (const Change& change : changes) RunChange(change);
   CheckShellLines();
   fuzz_host::DropRecordsNowAndThen();

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/mount.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,6 +19,7 @@
 #include "conf/samba_conf_file.h"
 #include "shares/share_access.h"
 #include "simulated_host.h"
+#include "smb_conf_layouts.h"
 
 namespace fuzz_host {
 namespace {
@@ -212,8 +214,17 @@ void Enter() {
   }
 }
 
+void LaySmbConf(const std::optional<std::string>& content, simhost::SmbConfLayout layout) {
+  if (content) {
+    simhost::LaySmbConf(layout, *content);
+  } else {
+    SetSmbConf(std::nullopt);
+  }
+}
+
 void SetSmbConf(const std::optional<std::string>& content) {
   if (!content) {
+    ::umount2(kSmbConf, MNT_DETACH);
     ::unlink(kSmbConf);
     return;
   }
@@ -251,16 +262,21 @@ void CheckEngineReads(const reference_conf::Conf& reference) {
 }
 
 void CheckNoTemporaryFiles() {
-  DIR* dir = ::opendir("/etc/samba");
-  if (dir == nullptr) Fail("cannot list /etc/samba");
-  while (const dirent* entry = ::readdir(dir)) {
-    const std::string name = entry->d_name;
-    if (name.rfind(".smb.conf.", 0) == 0 && name != ".smb.conf.lock") {
-      ::closedir(dir);
-      Fail("a temporary file was left behind: %s", name.c_str());
+  for (const char* directory : {"/etc/samba", "/etc/samba-managed/real", "/etc/samba-volume"}) {
+    DIR* dir = ::opendir(directory);
+    if (dir == nullptr) {
+      if (errno == ENOENT) continue;
+      Fail("cannot list %s", directory);
     }
+    while (const dirent* entry = ::readdir(dir)) {
+      const std::string name = entry->d_name;
+      if (name.rfind(".smb.conf.", 0) == 0 && name != ".smb.conf.lock") {
+        ::closedir(dir);
+        Fail("a temporary file was left behind: %s/%s", directory, name.c_str());
+      }
+    }
+    ::closedir(dir);
   }
-  ::closedir(dir);
 }
 
 void DropRecordsNowAndThen() {

@@ -55,6 +55,10 @@ const char* LayoutName(SmbConfLayout layout) {
 }
 
 std::string LaySmbConf(SmbConfLayout layout, const std::string& content, mode_t mode) {
+  // Whatever an earlier laying left at smb.conf goes first: its mount, its link.
+  ::umount2(kSmbConf, MNT_DETACH);
+  ::unlink(kSmbConf);
+  ::unlink(kSecondLink);
   switch (layout) {
     case SmbConfLayout::PlainFile:
       SimulatedHost::WriteFile(kSmbConf, content, mode);

@@ -15,8 +15,8 @@ enum class SmbConfLayout { PlainFile, SymlinkChain, BindMount };
 const std::vector<SmbConfLayout>& AllSmbConfLayouts();
 const char* LayoutName(SmbConfLayout layout);
 
-// Lays smb.conf with `content` and `mode` in `layout` on a fresh simulated
-// host, and returns the path of the file that really holds the content:
+// Lays smb.conf with `content` and `mode` in `layout`, in place of whatever
+// stood there, and returns the path of the file that really holds the content:
 //  - PlainFile: /etc/samba/smb.conf;
 //  - SymlinkChain: /etc/samba/smb.conf -> ../samba-managed/current.conf
 //    (relative) -> /etc/samba-managed/real/smb.conf (absolute);
