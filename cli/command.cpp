@@ -52,6 +52,7 @@ int RunCommand(const Options& options, std::ostream& out, std::ostream& err) {
     return kUsageOrLoadError;
   }
 
+  // Loaded for the rest of the process, as the object manager's own libraries are.
   for (const std::string& path : options.preload) {
     if (dlopen(path.c_str(), RTLD_NOW | RTLD_GLOBAL) == nullptr) {
       err << "cmpicli: cannot preload " << path << ": " << dlerror() << '\n';

@@ -6,7 +6,10 @@
 #include <syslog.h>
 
 #include <atomic>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <thread>
@@ -35,6 +38,32 @@ std::string ClassOf(void* hdl) {
   std::unique_ptr<char, decltype(&std::free)> name(
       abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), &std::free);
   return status == 0 ? name.get() : type.name();
+}
+
+// The library that holds an address, and the name (without its parameters) of
+// the function there, from that library's full symbol table.
+struct FunctionSymbol {
+  std::string library;
+  std::string name;
+};
+
+FunctionSymbol FunctionSymbolAt(const void* address) {
+  Dl_info info{};
+  if (dladdr(address, &info) == 0 || info.dli_fname == nullptr) return {};
+  FunctionSymbol symbol{info.dli_fname, ""};
+  const auto offset = reinterpret_cast<std::uintptr_t>(address) - reinterpret_cast<std::uintptr_t>(info.dli_fbase);
+  const std::string command = "nm -C --defined-only '" + symbol.library + "'";
+  std::unique_ptr<FILE, int (*)(FILE*)> nm(popen(command.c_str(), "r"), pclose);
+  char line[4096];
+  while (nm && fgets(line, sizeof line, nm.get()) != nullptr) {
+    char* end = nullptr;
+    // "<value> <type> <name>"
+    if (std::strtoull(line, &end, 16) != offset || end == line || std::strlen(end) < 4) continue;
+    symbol.name = end + 3;
+    symbol.name = symbol.name.substr(0, symbol.name.find_first_of("(\n"));
+    break;
+  }
+  return symbol;
 }
 
 using Factory = void* (*)(const CMPIBroker*, const CMPIContext*, CMPIStatus*);
@@ -176,6 +205,9 @@ TEST_F(EntryPointsTest, EveryEntryPointHandsOutItsOwnRecordAndTable) {
   }
 }
 
+// The function tables hold the drivers of the class library inside the
+// plug-in, which are local symbols there: only the library's full symbol
+// table names them.
 TEST_F(EntryPointsTest, FunctionTablesPointAtTheClassLibraryDrivers) {
   Library library(host_, kVantrel);
   CMPIInstanceMI* instance = library.instanceMI("vantrel").record();
@@ -183,25 +215,28 @@ TEST_F(EntryPointsTest, FunctionTablesPointAtTheClassLibraryDrivers) {
   CMPIAssociationMI* association = library.associationMI("vantrel").record();
   ASSERT_TRUE(instance && method && association);
 
-  using InstanceCleanup = CMPIStatus (*)(CMPIInstanceMI*, const CMPIContext*, CMPIBoolean);
-  using MethodCleanup = CMPIStatus (*)(CMPIMethodMI*, const CMPIContext*, CMPIBoolean);
-  using AssociationCleanup = CMPIStatus (*)(CMPIAssociationMI*, const CMPIContext*, CMPIBoolean);
-  EXPECT_EQ(instance->ft->cleanup, static_cast<InstanceCleanup>(&CmpiBaseMI::driveBaseCleanup));
-  EXPECT_EQ(method->ft->cleanup, static_cast<MethodCleanup>(&CmpiBaseMI::driveBaseCleanup));
-  EXPECT_EQ(association->ft->cleanup,
-            static_cast<AssociationCleanup>(&CmpiBaseMI::driveBaseCleanup));
-  EXPECT_EQ(instance->ft->enumerateInstanceNames, &CmpiInstanceMI::driveEnumInstanceNames);
-  EXPECT_EQ(instance->ft->enumerateInstances, &CmpiInstanceMI::driveEnumInstances);
-  EXPECT_EQ(instance->ft->getInstance, &CmpiInstanceMI::driveGetInstance);
-  EXPECT_EQ(instance->ft->createInstance, &CmpiInstanceMI::driveCreateInstance);
-  EXPECT_EQ(instance->ft->modifyInstance, &CmpiInstanceMI::driveSetInstance);
-  EXPECT_EQ(instance->ft->deleteInstance, &CmpiInstanceMI::driveDeleteInstance);
-  EXPECT_EQ(instance->ft->execQuery, &CmpiInstanceMI::driveExecQuery);
-  EXPECT_EQ(method->ft->invokeMethod, &CmpiMethodMI::driveInvokeMethod);
-  EXPECT_EQ(association->ft->associators, &CmpiAssociationMI::driveAssociators);
-  EXPECT_EQ(association->ft->associatorNames, &CmpiAssociationMI::driveAssociatorNames);
-  EXPECT_EQ(association->ft->references, &CmpiAssociationMI::driveReferences);
-  EXPECT_EQ(association->ft->referenceNames, &CmpiAssociationMI::driveReferenceNames);
+  const std::vector<std::pair<void*, std::string>> entries = {
+      {reinterpret_cast<void*>(instance->ft->cleanup), "CmpiBaseMI::driveBaseCleanup"},
+      {reinterpret_cast<void*>(method->ft->cleanup), "CmpiBaseMI::driveBaseCleanup"},
+      {reinterpret_cast<void*>(association->ft->cleanup), "CmpiBaseMI::driveBaseCleanup"},
+      {reinterpret_cast<void*>(instance->ft->enumerateInstanceNames), "CmpiInstanceMI::driveEnumInstanceNames"},
+      {reinterpret_cast<void*>(instance->ft->enumerateInstances), "CmpiInstanceMI::driveEnumInstances"},
+      {reinterpret_cast<void*>(instance->ft->getInstance), "CmpiInstanceMI::driveGetInstance"},
+      {reinterpret_cast<void*>(instance->ft->createInstance), "CmpiInstanceMI::driveCreateInstance"},
+      {reinterpret_cast<void*>(instance->ft->modifyInstance), "CmpiInstanceMI::driveSetInstance"},
+      {reinterpret_cast<void*>(instance->ft->deleteInstance), "CmpiInstanceMI::driveDeleteInstance"},
+      {reinterpret_cast<void*>(instance->ft->execQuery), "CmpiInstanceMI::driveExecQuery"},
+      {reinterpret_cast<void*>(method->ft->invokeMethod), "CmpiMethodMI::driveInvokeMethod"},
+      {reinterpret_cast<void*>(association->ft->associators), "CmpiAssociationMI::driveAssociators"},
+      {reinterpret_cast<void*>(association->ft->associatorNames), "CmpiAssociationMI::driveAssociatorNames"},
+      {reinterpret_cast<void*>(association->ft->references), "CmpiAssociationMI::driveReferences"},
+      {reinterpret_cast<void*>(association->ft->referenceNames), "CmpiAssociationMI::driveReferenceNames"},
+  };
+  for (const auto& [address, driver] : entries) {
+    const FunctionSymbol symbol = FunctionSymbolAt(address);
+    EXPECT_EQ(symbol.name, driver);
+    EXPECT_EQ(symbol.library, std::string(kVantrel)) << driver;
+  }
 }
 
 TEST_F(EntryPointsTest, ProvidersInOneLibraryGetObjectsOfTheirOwn) {
