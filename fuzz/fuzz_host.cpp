@@ -1,6 +1,5 @@
 #include "fuzz_host.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/mount.h>
 #include <stdlib.h>
@@ -262,20 +261,8 @@ void CheckEngineReads(const reference_conf::Conf& reference) {
 }
 
 void CheckNoTemporaryFiles() {
-  for (const char* directory : {"/etc/samba", "/etc/samba-managed/real", "/etc/samba-volume"}) {
-    DIR* dir = ::opendir(directory);
-    if (dir == nullptr) {
-      if (errno == ENOENT) continue;
-      Fail("cannot list %s", directory);
-    }
-    while (const dirent* entry = ::readdir(dir)) {
-      const std::string name = entry->d_name;
-      if (name.rfind(".smb.conf.", 0) == 0 && name != ".smb.conf.lock") {
-        ::closedir(dir);
-        Fail("a temporary file was left behind: %s/%s", directory, name.c_str());
-      }
-    }
-    ::closedir(dir);
+  for (const std::string& path : simhost::TemporaryFilesOfLayouts()) {
+    Fail("a temporary file was left behind: %s", path.c_str());
   }
 }
 

@@ -42,7 +42,8 @@ std::optional<std::string> SmbConf();
 // the file's content.
 void CheckEngineReads(const reference_conf::Conf& reference);
 
-// Fails when /etc/samba holds a temporary file of an unfinished replace.
+// Fails when /etc/samba, or a directory a layout keeps smb.conf in, holds a
+// temporary file of an unfinished replace.
 void CheckNoTemporaryFiles();
 
 // The simulated host collects log lines and command records; drops them now

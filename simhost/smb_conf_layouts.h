@@ -28,4 +28,9 @@ std::string LaySmbConf(SmbConfLayout layout, const std::string& content, mode_t 
 // unchanged, or the mount still in place over it.
 bool LayoutIntact(SmbConfLayout layout);
 
+// Paths of the files named ".smb.conf." + anything but "lock" in /etc/samba
+// and in the directories the layouts keep smb.conf in: what a finished or
+// cleared-up change must not leave behind.
+std::vector<std::string> TemporaryFilesOfLayouts();
+
 }  // namespace simhost

@@ -266,19 +266,6 @@ std::vector<HostileCase> Cases() {
   };
 }
 
-// Temporary files in every directory a change of any layout writes to.
-std::vector<std::string> TemporaryFiles() {
-  std::vector<std::string> found;
-  for (const char* dir : {"/etc/samba", "/etc/samba-managed/real", "/etc/samba-volume"}) {
-    if (!std::filesystem::is_directory(dir)) continue;
-    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-      const std::string name = entry.path().filename();
-      if (name.rfind(".smb.conf.", 0) == 0 && name != ".smb.conf.lock") found.push_back(entry.path());
-    }
-  }
-  return found;
-}
-
 // Each library of the service, with smb.conf kept in each way.
 class HostileInputTest : public ::testing::TestWithParam<std::tuple<const char*, simhost::SmbConfLayout>> {
  protected:
@@ -337,7 +324,7 @@ TEST_P(HostileInputTest, EachRequestGetsItsStatusAndTouchesOnlyWhatItMayChange) 
     EXPECT_EQ(SimulatedHost::ShellLines(), std::vector<std::string>{});  // the backup starts no process
     EXPECT_TRUE(simhost::LayoutIntact(layout_));
     EXPECT_FALSE(SimulatedHost::Exists(kCanary)) << "an injected command ran";
-    EXPECT_EQ(TemporaryFiles(), std::vector<std::string>{});
+    EXPECT_EQ(simhost::TemporaryFilesOfLayouts(), std::vector<std::string>{});
   }
 }
 

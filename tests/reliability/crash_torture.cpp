@@ -162,7 +162,7 @@ int main(int argc, char** argv) {
     }
     if (found == after) Apply(change, names);
     // The next lock holder removed what a killed writer left.
-    if (!torture::TemporaryFiles().empty()) Broken("a temporary file outlived the next lock", round);
+    if (!simhost::TemporaryFilesOfLayouts().empty()) Broken("a temporary file outlived the next lock", round);
   }
 
   std::printf(

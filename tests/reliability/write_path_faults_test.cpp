@@ -4,7 +4,6 @@
 // clean change and then fails each one of them once. After every failure the
 // change reports it, smb.conf is exactly the old or exactly the new file, the
 // layout stands, no file is left behind, and the next change may go ahead.
-#include <dirent.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -79,27 +78,6 @@ std::map<std::string, long> ReadCounts() {
   return counts;
 }
 
-std::vector<std::string> NamesIn(const char* directory) {
-  std::vector<std::string> names;
-  if (DIR* dir = ::opendir(directory)) {
-    while (const dirent* entry = ::readdir(dir)) {
-      const std::string name = entry->d_name;
-      if (name.rfind(".smb.conf.", 0) == 0 && name != ".smb.conf.lock") names.push_back(name);
-    }
-    ::closedir(dir);
-  }
-  return names;
-}
-
-// Temporary files anywhere a change of any layout writes.
-std::vector<std::string> LeftFiles() {
-  std::vector<std::string> left;
-  for (const char* dir : {"/etc/samba", "/etc/samba-managed/real", "/etc/samba-volume"}) {
-    for (const std::string& name : NamesIn(dir)) left.push_back(std::string(dir) + "/" + name);
-  }
-  return left;
-}
-
 // A fresh host with smb.conf laid in `layout`; its content when the clean
 // change is done.
 void LayHost(SmbConfLayout layout) {
@@ -147,7 +125,7 @@ TEST(WritePathFaultsTest, EveryFailingCallLeavesTheOldOrTheNewFileAndIsReported)
             const std::string found = SimulatedHost::ReadFile(kSmbConf);
             EXPECT_TRUE(found == kBefore || found == after) << found;
             EXPECT_TRUE(simhost::LayoutIntact(layout));
-            EXPECT_EQ(LeftFiles(), std::vector<std::string>{});
+            EXPECT_EQ(simhost::TemporaryFilesOfLayouts(), std::vector<std::string>{});
             // The next lock holder finds the file whole, whatever it finishes.
             SmbConfChangeLock next;
             EXPECT_TRUE(next.Held());
