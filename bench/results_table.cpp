@@ -109,7 +109,7 @@ const Row kRows[] = {
     {"enum_instances", "`enumInstances` VLX_SambaFileShare (CMPI host)"},
     {"atomic_write", "atomic write of the file"},
     {"parse_and_write", "one parse + one atomic write (floor of a change)"},
-    {"backup_copy", "`MakeBackupCopy` (/bin/cp through the shell)"},
+    {"backup_copy", "`MakeBackupCopy` (in process: new file, fsync, rename)"},
     {"modify", "`CLIModifyKeyValuePair` (comment of the middle share)"},
     {"create", "`CLICreateSambaShare`"},
     {"delete", "`CLIDeleteSambaShare` (the middle share)"},

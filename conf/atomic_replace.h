@@ -1,12 +1,45 @@
-// Replaces /etc/samba/smb.conf as a whole, so that no reader and no crash ever
-// sees a partly written file.
+// Replaces /etc/samba/smb.conf and its backup copy as a whole, so that no
+// reader and no killed writer ever sees a partly written file.
+//
+// Both run under the change lock: the one the calling thread holds, or one
+// they take for themselves. The new content goes to a new file in the
+// directory of the file it replaces, unnamed while it is written where the
+// file system allows (O_TMPFILE), and is flushed, given the old owner and
+// mode, renamed into place and the directory flushed. A temporary file never
+// outlives its writer under a name that the change lock has not noted.
 #pragma once
 
+#include <string>
 #include <string_view>
 
-// Writes `content` to a new temporary file in /etc/samba, flushes it to disk,
-// gives it the owner and mode of the current smb.conf (root and 0644 when
-// there is none), renames it over smb.conf and flushes the directory.
-// Returns 0 when the new file is in place. Returns -1 when a step up to the
-// rename failed: smb.conf is then untouched and the temporary file is gone.
+// Makes smb.conf hold `content`.
+//  - A symbolic link at smb.conf (or a chain of them) is followed: the file
+//    it leads to is replaced, in its own directory, and the links stay. A
+//    dangling link's target is created.
+//  - A file with more hard links is replaced like any other: smb.conf gets
+//    the new content, the other names keep the old file.
+//  - A file that cannot be renamed over (EBUSY: a file bind-mounted into
+//    place, EXDEV) is overwritten in place: whole content, truncate, fsync.
+//    That happens only when the backup copy holds the file's current content
+//    and is on disk; a failure puts the old content back, and a writer killed
+//    meanwhile has it put back by the next lock holder.
+// Returns 0 when the new content is in place and on disk, -1 otherwise; on -1
+// smb.conf holds exactly the old or, when only the final flush of its
+// directory failed, exactly the new content.
 int ReplaceSmbConfAtomically(std::string_view content);
+
+// Makes the backup copy /etc/samba/smb.conf.temp hold `content`, with the
+// owner and mode of smb.conf. Whatever stands at that name, a symbolic link
+// included, is replaced and never followed. 0 once the copy is on disk, else
+// -1. Its directory entry goes to disk with the next replace of smb.conf, or
+// before smb.conf is written in place.
+int ReplaceBackupCopy(std::string_view content);
+
+// The file that the links at smb.conf lead to, or smb.conf itself; false
+// when a link cannot be read or the chain is too long.
+bool ResolveSmbConf(std::string& target);
+
+// Writes `content` into the file at `path` itself: from its start, then cuts
+// it to that length and flushes it. false when a step fails, and the file may
+// then hold part of the new content.
+bool OverwriteInPlace(const char* path, std::string_view content);

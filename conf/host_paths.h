@@ -11,8 +11,11 @@ inline constexpr const char* kSmbConf = "/etc/samba/smb.conf";
 inline constexpr const char* kSmbConfBackup = "/etc/samba/smb.conf.temp";
 // Serialises changes of smb.conf across threads and processes (flock).
 inline constexpr const char* kSmbConfLock = "/etc/samba/.smb.conf.lock";
-// New content is written here first, then renamed over smb.conf.
-inline constexpr const char* kSmbConfTempPattern = "/etc/samba/.smb.conf.XXXXXX";
+// A new file is made beside the file it replaces (smb.conf, the target of
+// its links, or the backup). If it ever carries a name, that name is this
+// prefix and 16 random hex digits, and the change lock notes it first, so a
+// killed writer's file is found by that note and never by its name alone.
+inline constexpr const char* kOwnTemporaryPrefix = ".smb.conf.trevix-new-";
 
 // Samba installation and daemons.
 inline constexpr const char* kSmbd = "/usr/sbin/smbd";
@@ -29,7 +32,6 @@ inline constexpr const char* kSystemdRunDir = "/run/systemd/system";
 inline constexpr const char* kSystemctl = "/usr/bin/systemctl";
 
 // Host tools.
-inline constexpr const char* kCopy = "/bin/cp";
 inline constexpr const char* kRpm = "/bin/rpm";
 inline constexpr const char* kNet = "/usr/bin/net";
 

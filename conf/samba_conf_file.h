@@ -63,8 +63,10 @@ class SambaConfFile {
   // Writing (samba_conf_writer.cpp). Each returns 0 when the new file is in
   // place and -1 when it could not be written; smb.conf is then unchanged.
 
-  // Copies smb.conf to the backup file with /bin/cp; the copy's status as
-  // pclose reports it, or -1 when it could not be started.
+  // Writes the bytes that Init read to the backup file /etc/samba/smb.conf.temp
+  // in this process, replacing it atomically and never following a link
+  // there (atomic_replace.h). 0 when the copy is on disk; -1 when Init read
+  // no file or the copy could not be written.
   int MakeBackupCopy();
   // Appends an empty line, the header of `name`, its path and comment lines
   // to the file as it is on disk. Fails when the file is missing.

@@ -1,8 +1,6 @@
 // Writing rules of smb.conf: the backup copy, the new section, the removal of
-// a section and the layout of a property line. Every change replaces the
-// whole file atomically (atomic_replace.h).
-#include <stdio.h>
-
+// a section and the layout of a property line. Every change, and the backup,
+// replaces a whole file atomically (atomic_replace.h).
 #include <string>
 
 #include "conf/atomic_replace.h"
@@ -12,37 +10,6 @@
 #include "conf/smb_conf_line.h"
 #include "conf/trevix_log.h"
 
-namespace {
-
-// A pipe from popen that is closed however the function is left.
-class CommandPipe {
- public:
-  explicit CommandPipe(const std::string& command) : pipe_(::popen(command.c_str(), "r")) {}
-  ~CommandPipe() {
-    if (pipe_ != nullptr) ::pclose(pipe_);
-  }
-  CommandPipe(const CommandPipe&) = delete;
-  CommandPipe& operator=(const CommandPipe&) = delete;
-
-  bool started() const { return pipe_ != nullptr; }
-  void DiscardOutput() {
-    char buffer[4096];
-    while (::fread(buffer, 1, sizeof buffer, pipe_) > 0) {
-    }
-  }
-  // The command's termination status as pclose reports it.
-  int Close() {
-    const int status = ::pclose(pipe_);
-    pipe_ = nullptr;
-    return status;
-  }
-
- private:
-  FILE* pipe_;
-};
-
-}  // namespace
-
 void SambaConfFile::AppendFileLine(std::string& text, std::string_view line) {
   text.append(line);
   text.push_back('\n');
@@ -50,12 +17,10 @@ void SambaConfFile::AppendFileLine(std::string& text, std::string_view line) {
 
 int SambaConfFile::MakeBackupCopy() {
   trevix_log::Trace("Comimg to SambaConfFile::MakeBackupCopy.......... ");
-  // A fixed command line: no text from a client ever reaches the shell here.
-  CommandPipe copy(std::string(host_paths::kCopy) + " " + host_paths::kSmbConf + " " +
-                   host_paths::kSmbConfBackup);
-  if (!copy.started()) return -1;
-  copy.DiscardOutput();
-  return copy.Close();
+  // The bytes that Init read, under the caller's change lock; a view of a file
+  // that could not be read has no data at all, and there is nothing to copy.
+  if (content_.view().data() == nullptr) return -1;
+  return ReplaceBackupCopy(content_.view());
 }
 
 int SambaConfFile::WriteNewSection(const char* name, const char* path, const char* comment) {

@@ -16,6 +16,10 @@
 // object cannot be created, its memory is released, the entry point returns a
 // null record and rc carries CMPI_RC_ERR_FAILED with a message.
 //
+// An entry point handed no broker, or one without its function tables,
+// returns a null record with CMPI_RC_ERR_FAILED and a message in rc, and
+// creates nothing.
+//
 // A provider class calls OpenProviderLog() in its constructor and
 // CloseProviderLog() in its destructor, and refuses the operations it does not
 // serve with RefuseOperation().
@@ -38,8 +42,13 @@ inline constexpr int kFrameVersion = 200;
 // Opens the process-wide system log as "TREVIX" (LOG_PID, LOG_DAEMON) and lets
 // only LOG_ERR and more urgent lines through.
 void OpenProviderLog();
-// Closes the process-wide system log connection.
+// Closes the process-wide system log connection when the last provider of
+// this library that opened it closes it; until then every line keeps the
+// identity and the process id.
 void CloseProviderLog();
+
+// A broker the provider can work with: not null, with both function tables.
+bool IsUsableBroker(const CMPIBroker* broker);
 
 // Ends a refused operation: throws CmpiStatus(CMPI_RC_ERR_FAILED, statusMessage).
 [[noreturn]] void RefuseOperation(const char* statusMessage);
@@ -47,7 +56,8 @@ void CloseProviderLog();
 [[noreturn]] void RefuseOperation(int logPriority, const char* logLine, const char* statusMessage);
 
 // Puts CMPI_RC_ERR_FAILED and "Cannot create provider <name>: <reason>" into
-// *rc (when rc is not null); the message string is made by the broker.
+// *rc (when rc is not null); the message string is made by the broker, or by
+// the frame itself when the broker is not usable.
 void ReportCreationFailure(const CMPIBroker* broker, CMPIStatus* rc, const char* providerName,
                            const char* reason) noexcept;
 
@@ -92,6 +102,10 @@ CmpiBaseMI* CreateProvider(CmpiProviderBase& registry, const char* providerName,
 template <class Provider, class Record>
 Record* HandOutRecord(CmpiProviderBase& registry, Record& record, const char* providerName,
                       const CMPIBroker* broker, const CMPIContext* context, CMPIStatus* rc) {
+  if (!IsUsableBroker(broker)) {
+    ReportCreationFailure(broker, rc, providerName, "the object manager passed no usable broker");
+    return nullptr;
+  }
   CmpiContext contextWrapper(context);
   std::lock_guard<std::mutex> lock(registry.mutex());
   CmpiBaseMI* object = registry.getBaseMI();

@@ -43,7 +43,6 @@ namespace {
 using reference_conf::Conf;
 
 constexpr size_t kMaxChanges = 16;
-constexpr const char* kBackupCommand = "/bin/cp /etc/samba/smb.conf /etc/samba/smb.conf.temp";
 
 struct Change {
   char kind = 0;
@@ -294,9 +293,8 @@ void CheckAddedLine(const Conf& before, const std::optional<std::string>& after,
 }
 
 void CheckShellLines() {
-  for (const std::string& line : simhost::SimulatedHost::ShellLines()) {
-    if (line != kBackupCommand) fuzz_host::Fail("a shell ran something else than the backup copy");
-  }
+  // The backup copy is written in process: a change starts no shell at all.
+  if (!simhost::SimulatedHost::ShellLines().empty()) fuzz_host::Fail("a change started a shell");
   simhost::SimulatedHost::ClearCommands();
 }
 
@@ -370,7 +368,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto [file, changes] = ReadInput(std::string_view(reinterpret_cast<const char*>(data), size));
-  fuzz_host::SetSmbConf(file);
+  // Every input runs on one of the ways of keeping smb.conf, chosen by its size.
+  fuzz_host::LaySmbConf(file, simhost::AllSmbConfLayouts()[size % simhost::AllSmbConfLayouts().size()]);
   for (const Change& change : changes) RunChange(change);
   CheckShellLines();
   fuzz_host::DropRecordsNowAndThen();

@@ -1,7 +1,7 @@
 #include "fuzz_host.h"
 
-#include <dirent.h>
 #include <fcntl.h>
+#include <sys/mount.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,6 +18,7 @@
 #include "conf/samba_conf_file.h"
 #include "shares/share_access.h"
 #include "simulated_host.h"
+#include "smb_conf_layouts.h"
 
 namespace fuzz_host {
 namespace {
@@ -221,8 +222,17 @@ void Enter() {
   }
 }
 
+void LaySmbConf(const std::optional<std::string>& content, simhost::SmbConfLayout layout) {
+  if (content) {
+    simhost::LaySmbConf(layout, *content);
+  } else {
+    SetSmbConf(std::nullopt);
+  }
+}
+
 void SetSmbConf(const std::optional<std::string>& content) {
   if (!content) {
+    ::umount2(kSmbConf, MNT_DETACH);
     ::unlink(kSmbConf);
     return;
   }
@@ -260,16 +270,9 @@ void CheckEngineReads(const reference_conf::Conf& reference) {
 }
 
 void CheckNoTemporaryFiles() {
-  DIR* dir = ::opendir("/etc/samba");
-  if (dir == nullptr) Fail("cannot list /etc/samba");
-  while (const dirent* entry = ::readdir(dir)) {
-    const std::string name = entry->d_name;
-    if (name.rfind(".smb.conf.", 0) == 0 && name != ".smb.conf.lock") {
-      ::closedir(dir);
-      Fail("a temporary file was left behind: %s", name.c_str());
-    }
+  for (const std::string& path : simhost::TemporaryFilesOfLayouts()) {
+    Fail("a temporary file was left behind: %s", path.c_str());
   }
-  ::closedir(dir);
 }
 
 void DropRecordsNowAndThen() {

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "reference_conf.h"
+#include "smb_conf_layouts.h"
 
 namespace fuzz_host {
 
@@ -24,7 +25,11 @@ inline constexpr const char* kMissing = "/run/share-paths/missing";
 // LLVMFuzzerInitialize, before any thread starts.
 void Enter();
 
-// Writes smb.conf in place of whatever is there; nullopt removes it.
+// Lays smb.conf afresh in `layout` (a plain file, a chain of links, a
+// bind-mounted file) with `content`; nullopt: no smb.conf at all.
+void LaySmbConf(const std::optional<std::string>& content, simhost::SmbConfLayout layout);
+// Writes smb.conf, through whatever stands there; nullopt removes it (and a
+// mount over it).
 void SetSmbConf(const std::optional<std::string>& content);
 // smb.conf as it is now; nullopt when it is missing.
 std::optional<std::string> SmbConf();
@@ -37,7 +42,8 @@ std::optional<std::string> SmbConf();
 // the file's content.
 void CheckEngineReads(const reference_conf::Conf& reference);
 
-// Fails when /etc/samba holds a temporary file of an unfinished replace.
+// Fails when /etc/samba, or a directory a layout keeps smb.conf in, holds a
+// temporary file of an unfinished replace.
 void CheckNoTemporaryFiles();
 
 // The simulated host collects log lines and command records; drops them now

@@ -4,9 +4,10 @@
 # readers read; at the end every change that reported success must be in
 # smb.conf and nothing else may have changed.
 #
-#   scripts/torture-race.sh [--processes P] [--threads T] [--changes N] [--seed S]
+#   scripts/torture-race.sh [--processes P] [--threads T] [--changes N] [--seed S] [--layout L]
 #
-# Defaults: 6 processes of 4 threads, 80 changes per thread, a seed from the clock.
+# Defaults: 6 processes of 4 threads, 80 changes per thread, a seed from the clock,
+# smb.conf a plain file (L 0; 1 a chain of symbolic links, 2 a bind mount).
 # BUILD_DIR names the build directory to use (default build).
 set -euo pipefail
 cd "$(dirname "$0")/.."

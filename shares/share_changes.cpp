@@ -1,5 +1,6 @@
 // Changing shares: create, set one parameter, delete. Each change is one
-// locked read-check-backup-replace sequence on smb.conf.
+// locked read-check-backup-replace sequence on smb.conf; a change whose
+// backup copy could not be written does not go ahead.
 #include <cstring>
 #include <string>
 #include <vector>
@@ -61,7 +62,7 @@ int CLICreateSambaShare(const char* shareName, const char* path, const char* com
   if (const int pathCheck = CLICheckSharePath(path)) return pathCheck;
   if (!lock.Held()) return -4;
 
-  file.MakeBackupCopy();
+  if (file.MakeBackupCopy() != 0) return -4;
   return file.WriteNewSection(shareName, path, comment) == 0 ? 0 : -4;
 }
 
@@ -93,7 +94,7 @@ int CLIModifyKeyValuePair(const char* shareName, const char* key, const char* va
   if (!lock.Held()) return -1;
 
   trevix_log::Trace("%s property do not exists alredy thus adding", key);
-  file.MakeBackupCopy();
+  if (file.MakeBackupCopy() != 0) return -1;
   return file.ModifySections(sections, trimmedKey, newValue, existence) == 0 ? 0 : -1;
 }
 
@@ -118,6 +119,6 @@ int CLIDeleteSambaShare(const char* shareName) {
   }
   if (!lock.Held()) return -2;
 
-  file.MakeBackupCopy();
+  if (file.MakeBackupCopy() != 0) return -2;
   return file.RemoveSections(sections) == 0 ? 0 : -2;
 }

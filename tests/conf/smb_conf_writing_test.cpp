@@ -124,14 +124,15 @@ ino_t InodeOf(const char* path) {
   return ::stat(path, &status) == 0 ? status.st_ino : 0;
 }
 
-// Names in /etc/samba that a change may leave: no temporary file.
+// Names in /etc/samba besides the lock file that a change may leave: no
+// temporary file.
 std::vector<std::string> SambaDirectory() {
   std::vector<std::string> names;
   DIR* dir = ::opendir("/etc/samba");
   if (dir == nullptr) return names;
   while (const dirent* entry = ::readdir(dir)) {
     const std::string name = entry->d_name;
-    if (name != "." && name != "..") names.push_back(name);
+    if (name != "." && name != ".." && name != ".smb.conf.lock") names.push_back(name);
   }
   ::closedir(dir);
   std::sort(names.begin(), names.end());
@@ -182,22 +183,6 @@ TEST(SmbConfWritingTest, TheNewFileKeepsOwnerAndModeOrIsRootAnd0644) {
   EXPECT_EQ(status.st_mode & 07777, 0644u);
   EXPECT_EQ(status.st_uid, 0u);
   EXPECT_EQ(status.st_gid, 0u);
-}
-
-TEST(SmbConfWritingTest, BackupCopyRunsTheFixedCopyCommand) {
-  SimulatedHost host;
-  SimulatedHost::WriteFile(kSmbConf, "[a]\n");
-  SambaConfFile file;
-  EXPECT_EQ(file.MakeBackupCopy(), 0);
-  SimulatedHost::WriteFile(kSmbConf, "[b]\n");
-  EXPECT_EQ(file.MakeBackupCopy(), 0);
-  EXPECT_EQ(SimulatedHost::ReadFile("/etc/samba/smb.conf.temp"), "[b]\n");
-  const std::string copyLine = "/bin/cp /etc/samba/smb.conf /etc/samba/smb.conf.temp";
-  EXPECT_EQ(SimulatedHost::ShellLines(), (std::vector<std::string>{copyLine, copyLine}));
-
-  ASSERT_EQ(::unlink(kSmbConf), 0);
-  EXPECT_NE(file.MakeBackupCopy(), 0);  // cp's failure status, nothing else
-  EXPECT_FALSE(SimulatedHost::Exists(kSmbConf));
 }
 
 TEST(SmbConfWritingTest, PropertyLineLayout) {

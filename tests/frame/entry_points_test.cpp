@@ -361,6 +361,62 @@ TEST_F(EntryPointsTest, AFailedCreationReleasesTheObjectAndReportsThroughRc) {
   }
 }
 
+TEST_F(EntryPointsTest, ABrokerWithoutFunctionTablesIsRefusedAndCreatesNothing) {
+  Library library(host_, kVantrel);
+  Host::Request request(host_);
+  const CMPIContext* context = request.context(Context::Principal("root"));
+  CMPIBroker withoutTables = *host_.broker();
+  withoutTables.eft = nullptr;
+  const std::vector<std::string> entryPoints = {"tallowen_Create_InstanceMI", "quendor_Create_MethodMI",
+                                                "vantrel_Create_AssociationMI"};
+  const std::vector<const CMPIBroker*> brokers = {nullptr, &withoutTables};
+  for (const CMPIBroker* broker : brokers) {
+    for (const std::string& name : entryPoints) {
+      SCOPED_TRACE(name + (broker == nullptr ? ", null broker" : ", broker without eft"));
+      auto factory = reinterpret_cast<Factory>(library.symbol(name));
+      ASSERT_NE(factory, nullptr);
+      CMPIStatus rc{CMPI_RC_OK, nullptr};
+      EXPECT_EQ(factory(broker, context, &rc), nullptr);
+      EXPECT_EQ(rc.rc, CMPI_RC_ERR_FAILED);
+      ASSERT_NE(rc.msg, nullptr);
+      const std::string provider = name.substr(0, name.find('_'));
+      EXPECT_STREQ(rc.msg->ft->getCharPtr(rc.msg, nullptr),
+                   ("Cannot create provider " + provider + ": the object manager passed no usable broker").c_str());
+      EXPECT_EQ(Registry(library, provider)->getBaseMI(), nullptr);
+      EXPECT_EQ(Registry(library, provider)->getUseCount(), 0);
+      rc.msg->ft->release(rc.msg);
+    }
+  }
+  // A usable broker afterwards gets its provider as usual.
+  cmpihost::InstanceMI mi = library.instanceMI("tallowen");
+  EXPECT_NE(mi.record(), nullptr);
+}
+
+TEST_F(EntryPointsTest, TheLogKeepsItsIdentityWhileAnyProviderOfTheLibraryLives) {
+  Library library(host_, kVantrel);
+  cmpihost::InstanceMI share = library.instanceMI("tallowen");
+  cmpihost::InstanceMI service = library.instanceMI("quendor");
+  cmpihost::MethodMI serviceMethods = library.methodMI("quendor");
+  SimulatedHost::ClearLog();
+
+  // The share provider goes; the service provider still logs as TREVIX.
+  EXPECT_TRUE(share.cleanup(Context::Principal("root"), true).ok());
+  ASSERT_EQ(Registry(library, "tallowen")->getBaseMI(), nullptr);
+  syslog(LOG_ERR, "one provider still loaded");
+  // The service provider goes too: the last one closes the log.
+  EXPECT_TRUE(service.cleanup(Context::Principal("root"), true).ok());
+  EXPECT_TRUE(serviceMethods.cleanup(Context::Principal("root"), true).ok());
+  ASSERT_EQ(Registry(library, "quendor")->getBaseMI(), nullptr);
+  syslog(LOG_ERR, "no provider loaded");
+
+  const auto log = SimulatedHost::Log();
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_EQ(log[0].identity, "TREVIX");
+  EXPECT_TRUE(log[0].hasPid);
+  EXPECT_EQ(log[0].facility, LOG_DAEMON);
+  EXPECT_NE(log[1].identity, "TREVIX");
+}
+
 TEST_F(EntryPointsTest, CleanupOfEveryRecordReleasesTheObjectAndClosesTheLog) {
   Library library(host_, kTallowen);
   CmpiProviderBase* registry = Registry(library, "tallowen");

@@ -11,15 +11,18 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "cmpihost/host.h"
 #include "cmpihost/provider.h"
 #include "simulated_host.h"
+#include "smb_conf_layouts.h"
 
 namespace {
 
@@ -34,7 +37,6 @@ constexpr const char* kAdmin = "sambaadmin";
 constexpr const char* kSmbConf = "/etc/samba/smb.conf";
 constexpr const char* kBackup = "/etc/samba/smb.conf.temp";
 constexpr const char* kPreviousBackup = "the backup of an earlier change\n";
-constexpr const char* kBackupCommand = "/bin/cp /etc/samba/smb.conf /etc/samba/smb.conf.temp";
 
 // Paths of the simulated host that the requests name.
 constexpr const char* kDir = "/run/hostile/dir";
@@ -311,18 +313,14 @@ std::vector<HostileCase> Cases() {
   };
 }
 
-std::vector<std::string> TemporaryFiles() {
-  std::vector<std::string> found;
-  for (const auto& entry : std::filesystem::directory_iterator("/etc/samba")) {
-    const std::string name = entry.path().filename();
-    if (name.rfind(".smb.conf.", 0) == 0 && name != ".smb.conf.lock") found.push_back(name);
-  }
-  return found;
-}
-
-class HostileInputTest : public ::testing::TestWithParam<const char*> {
+// Each library of the service, with smb.conf kept in each way.
+class HostileInputTest : public ::testing::TestWithParam<std::tuple<const char*, simhost::SmbConfLayout>> {
  protected:
-  HostileInputTest() : library_(host_, GetParam()), methods_(library_.methodMI("quendor")) {
+  HostileInputTest()
+      : library_(host_, std::get<0>(GetParam())),
+        methods_(library_.methodMI("quendor")),
+        layout_(std::get<1>(GetParam())) {
+    simhost::LaySmbConf(layout_, kInitialConf);
     sim_.InstallSamba();
     sim_.SetPrivilege(kAdmin, 0x10);
     std::filesystem::create_directories(kDir);
@@ -338,6 +336,7 @@ class HostileInputTest : public ::testing::TestWithParam<const char*> {
   cmpihost::Host host_;
   cmpihost::Library library_;
   cmpihost::MethodMI methods_;
+  simhost::SmbConfLayout layout_;
 };
 
 TEST_P(HostileInputTest, EachRequestGetsItsStatusAndTouchesOnlyWhatItMayChange) {
@@ -373,17 +372,23 @@ TEST_P(HostileInputTest, EachRequestGetsItsStatusAndTouchesOnlyWhatItMayChange) 
     if (c.rc != CMPI_RC_OK) {
       EXPECT_EQ(SimulatedHost::ReadFile(kBackup), kPreviousBackup) << "a refusal touched the backup";
     }
-    for (const std::string& line : SimulatedHost::ShellLines()) EXPECT_EQ(line, kBackupCommand);
+    EXPECT_EQ(SimulatedHost::ShellLines(), std::vector<std::string>{});  // the backup starts no process
+    EXPECT_TRUE(simhost::LayoutIntact(layout_));
     EXPECT_FALSE(SimulatedHost::Exists(kCanary)) << "an injected command ran";
-    EXPECT_EQ(TemporaryFiles(), std::vector<std::string>{});
+    EXPECT_EQ(simhost::TemporaryFilesOfLayouts(), std::vector<std::string>{});
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(ServiceLibraries, HostileInputTest,
-                         ::testing::Values(QUENDOR_LIBRARY, VANTREL_LIBRARY),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                           return std::string(info.param).find("quendor") != std::string::npos ? "libquendor"
-                                                                                               : "libvantrel";
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    ServiceLibraries, HostileInputTest,
+    ::testing::Combine(::testing::Values(QUENDOR_LIBRARY, VANTREL_LIBRARY),
+                       ::testing::ValuesIn(simhost::AllSmbConfLayouts())),
+    [](const ::testing::TestParamInfo<std::tuple<const char*, simhost::SmbConfLayout>>& info) {
+      std::string name = std::string(std::get<0>(info.param)).find("quendor") != std::string::npos ? "libquendor"
+                                                                                                 : "libvantrel";
+      for (const char c : std::string("_") + simhost::LayoutName(std::get<1>(info.param)))
+        name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+      return name;
+    });
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Crash torture: share changes killed with SIGKILL at random moments.
 //
-//   crash_torture [--kills N] [--seed S] [--shares M]
+//   crash_torture [--kills N] [--seed S] [--shares M] [--layout L]
 //
 // Each round picks a change (create, modify or delete, in turn) of the
 // current smb.conf, lets a writer make it once to learn the file it leaves,
@@ -8,7 +8,12 @@
 // delay within the change's duration. smb.conf must then hold exactly the old
 // or exactly the new content, with its mode kept, and the next change must
 // find the lock free. Rounds continue until N kills landed before the writer
-// finished. Runs on a simulated host of its own.
+// finished. Runs on a simulated host of its own, with smb.conf kept as layout
+// L: 0 a plain file, 1 a chain of symbolic links, 2 a bind-mounted file. A
+// bind-mounted file is written in place, so a reader may find it torn until
+// the next lock holder has put the backup back; there the check follows the
+// next lock, everywhere else it comes right after the kill and again after
+// the next lock, which must also have removed every temporary file.
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -21,7 +26,9 @@
 #include <thread>
 #include <vector>
 
+#include "conf/change_lock.h"
 #include "simulated_host.h"
+#include "smb_conf_layouts.h"
 #include "torture_support.h"
 
 namespace {
@@ -38,7 +45,7 @@ struct Tally {
   long leftOld = 0;
   long leftNew = 0;
   long finishedFirst = 0;
-  long temporaryFiles = 0;
+  long putBack = 0;  // written in place when killed, whole again after the next lock
 };
 
 std::string BaseFile(long shares) {
@@ -102,7 +109,8 @@ int main(int argc, char** argv) {
   SimulatedHost::EnterPrivateNamespace();
   SimulatedHost host;
   SimulatedHost::WriteFile(std::string(kSharePath) + "/.keep", "");
-  SimulatedHost::WriteFile(torture::kSmbConf, BaseFile(options.Number("shares", 200)), kMode);
+  const auto layout = static_cast<simhost::SmbConfLayout>(options.Number("layout", 0));
+  const std::string holder = simhost::LaySmbConf(layout, BaseFile(options.Number("shares", 200)), kMode);
   std::vector<std::string> names;
   for (long i = 0; i < options.Number("shares", 200); ++i) names.push_back("base" + std::to_string(i));
 
@@ -132,9 +140,19 @@ int main(int argc, char** argv) {
     std::this_thread::sleep_for(std::chrono::duration_cast<std::chrono::microseconds>(duration * share));
     const int killed = torture::KillWriter(writer);
 
+    const std::string atKill = SimulatedHost::ReadFile(torture::kSmbConf);
+    if (atKill != before && atKill != after) {
+      if (layout != simhost::SmbConfLayout::BindMount) Torn(round, change, before, after, atKill);
+      ++tally.putBack;
+    }
+    {
+      SmbConfChangeLock next;
+      if (!next.Held()) Broken("the next change cannot go ahead", round);
+    }
     const std::string found = SimulatedHost::ReadFile(torture::kSmbConf);
     if (found != before && found != after) Torn(round, change, before, after, found);
-    if (torture::ModeOf(torture::kSmbConf) != kMode) Broken("smb.conf lost its mode", round);
+    if (torture::ModeOf(holder.c_str()) != kMode) Broken("smb.conf lost its mode", round);
+    if (!simhost::LayoutIntact(layout)) Broken("smb.conf no longer stands as it was laid", round);
     if (WIFSIGNALED(killed)) {
       ++tally.kills;
       ++(found == after ? tally.leftNew : tally.leftOld);
@@ -143,18 +161,20 @@ int main(int argc, char** argv) {
       if (found != after) Broken("a writer that finished left the old file", round);
     }
     if (found == after) Apply(change, names);
-    // A killed writer may leave its temporary file; never under the name smb.conf.
-    for (const std::string& path : torture::TemporaryFiles()) {
-      ++tally.temporaryFiles;
-      std::remove(path.c_str());
-    }
+    // The next lock holder removed what a killed writer left.
+    if (!simhost::TemporaryFilesOfLayouts().empty()) Broken("a temporary file outlived the next lock", round);
   }
 
   std::printf(
-      "crash torture: %ld kills survived (smb.conf left old: %ld, new: %ld); %ld writers finished before "
-      "their kill; %ld temporary files left by killed writers; seed %u\n",
-      tally.kills, tally.leftOld, tally.leftNew, tally.finishedFirst, tally.temporaryFiles, seed);
-  if (tally.leftOld == 0 || tally.leftNew == 0) {
+      "crash torture (%s): %ld kills survived (smb.conf left old: %ld, new: %ld; killed mid-write in "
+      "place and put back by the next lock: %ld); %ld writers finished before their kill; no temporary "
+      "file outlived the next lock; seed %u\n",
+      simhost::LayoutName(layout), tally.kills, tally.leftOld, tally.leftNew, tally.putBack,
+      tally.finishedFirst, seed);
+  // A killed in-place write is always undone, so the bind-mounted file keeps
+  // the new content only when the kill comes after the writer's last step.
+  const bool inPlace = layout == simhost::SmbConfLayout::BindMount;
+  if (tally.leftOld == 0 || (tally.leftNew == 0 && !inPlace)) {
     std::fprintf(stderr, "crash torture: the kills did not land on both sides of the replace\n");
     return 1;
   }

@@ -2,14 +2,17 @@
 // and delete shares of their own at the same moment, while readers in this
 // process read the shares all along.
 //
-//   race_torture [--processes P] [--threads T] [--changes N] [--seed S]
+//   race_torture [--processes P] [--threads T] [--changes N] [--seed S] [--layout L]
 //
 // At the end every change that reported success must be in smb.conf, and
 // nothing else may have changed: the shares present are exactly those the
 // writers' successful changes leave, each with exactly the parameters they
 // set, and the sections that nobody changed keep their lines. A reader must
 // never miss an untouched share or see its lines changed. Runs on a simulated
-// host of its own.
+// host of its own, with smb.conf laid as layout L (0 a plain file, 1 a chain
+// of symbolic links, 2 a bind-mounted file). A bind-mounted file is written
+// in place, so readers, who take no lock, may see it half written: there
+// their torn reads are counted, not held against the run.
 #include <sys/wait.h>
 
 #include <atomic>
@@ -25,6 +28,7 @@
 #include "race_model.h"
 #include "shares/share_access.h"
 #include "simulated_host.h"
+#include "smb_conf_layouts.h"
 #include "torture_support.h"
 
 namespace {
@@ -83,7 +87,8 @@ int main(int argc, char** argv) {
     SimulatedHost::WriteFile(race_model::kPathPrefix + std::to_string(i) + "/.keep", "");
   }
   const std::string base = BaseFile();
-  SimulatedHost::WriteFile(torture::kSmbConf, base);
+  const auto layout = static_cast<simhost::SmbConfLayout>(options.Number("layout", 0));
+  simhost::LaySmbConf(layout, base);
 
   std::map<std::string, std::vector<std::string>> untouched;
   for (const torture::PlainSection& section : torture::ReadSections(base)) {
@@ -176,14 +181,20 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "race torture: %ld changes of the writers' own shares failed\n", failed);
     ++faults;
   }
-  if (readers.faults != 0) {
+  if (!simhost::LayoutIntact(layout)) {
+    std::fprintf(stderr, "race torture: smb.conf no longer stands as it was laid\n");
+    ++faults;
+  }
+  const bool inPlace = layout == simhost::SmbConfLayout::BindMount;
+  if (readers.faults != 0 && !inPlace) {
     std::fprintf(stderr, "race torture: readers saw %ld torn or incomplete files\n", readers.faults.load());
     ++faults;
   }
 
   std::printf(
-      "race torture: %ld edits raced by %ld processes of %ld threads (%ld failed), %zu shares left, "
-      "%ld concurrent reads; seed %u\n",
-      succeeded, processes, threads, failed, expected.size(), readers.reads.load(), seed);
+      "race torture (%s): %ld edits raced by %ld processes of %ld threads (%ld failed), %zu shares left, "
+      "%ld concurrent reads (%ld torn); seed %u\n",
+      simhost::LayoutName(layout), succeeded, processes, threads, failed, expected.size(),
+      readers.reads.load(), readers.faults.load(), seed);
   return faults == 0 ? 0 : 1;
 }

@@ -1,6 +1,5 @@
 #include "torture_support.h"
 
-#include <dirent.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -63,18 +62,6 @@ int KillWriter(pid_t pid) {
   int status = 0;
   if (::waitpid(pid, &status, 0) != pid) throw std::runtime_error("waitpid after kill");
   return status;
-}
-
-std::vector<std::string> TemporaryFiles() {
-  std::vector<std::string> found;
-  if (DIR* dir = ::opendir("/etc/samba")) {
-    while (const dirent* entry = ::readdir(dir)) {
-      const std::string name = entry->d_name;
-      if (name.rfind(".smb.conf.", 0) == 0 && name != ".smb.conf.lock") found.push_back("/etc/samba/" + name);
-    }
-    ::closedir(dir);
-  }
-  return found;
 }
 
 int ModeOf(const char* path) {

@@ -24,9 +24,6 @@ std::optional<int> WaitStatus(pid_t pid, std::chrono::milliseconds limit);
 // SIGKILL to the writer's process group; returns its wait status.
 int KillWriter(pid_t pid);
 
-// Temporary files of unfinished replaces in /etc/samba.
-std::vector<std::string> TemporaryFiles();
-
 // The permission bits of a path, or -1.
 int ModeOf(const char* path);
 

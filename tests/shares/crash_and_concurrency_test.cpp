@@ -69,7 +69,7 @@ std::vector<std::string> StrayEntries() {
   if (DIR* dir = ::opendir("/etc/samba")) {
     while (const dirent* entry = ::readdir(dir)) {
       const std::string name = entry->d_name;
-      const bool temporary = name.size() == 16 && name.rfind(".smb.conf.", 0) == 0;
+      const bool temporary = name.rfind(".smb.conf.trevix-new-", 0) == 0;
       if (name != "." && name != ".." && name != "smb.conf" && name != "smb.conf.temp" &&
           name != ".smb.conf.lock" && !temporary) {
         stray.push_back(name);

@@ -87,12 +87,6 @@ const std::vector<Fault>& Faults() {
          ::close(filler);
          return tmpfs;
        }},
-      {"rename fails: smb.conf is a mount point",
-       [](const SimulatedHost& host) {
-         const std::string source = host.stateDir() + "/mounted-smb.conf";
-         SimulatedHost::WriteFile(source, kBase);
-         return MountOrFail(source.c_str(), kSmbConf, nullptr, MS_BIND, nullptr);
-       }},
   };
   return faults;
 }

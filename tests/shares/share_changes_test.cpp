@@ -21,7 +21,6 @@ using simhost::SimulatedHost;
 
 constexpr const char* kSmbConf = "/etc/samba/smb.conf";
 constexpr const char* kBackup = "/etc/samba/smb.conf.temp";
-const std::string kCopyLine = "/bin/cp /etc/samba/smb.conf /etc/samba/smb.conf.temp";
 
 const std::string kBase =
     "[global]\n"
@@ -76,13 +75,14 @@ void RunChangeCases(const std::vector<ChangeCase>& cases) {
     if (c.after) {
       EXPECT_EQ(SimulatedHost::ReadFile(kSmbConf), *c.after);
     }
+    // The backup is written in this process: no command runs.
+    EXPECT_EQ(SimulatedHost::ShellLines(), std::vector<std::string>{});
     if (c.backupTaken) {
-      EXPECT_EQ(SimulatedHost::ShellLines(), std::vector<std::string>{kCopyLine});
       if (c.before) {
         EXPECT_EQ(SimulatedHost::ReadFile(kBackup), *c.before);
       }
     } else {
-      EXPECT_EQ(SimulatedHost::ShellLines(), std::vector<std::string>{});
+      EXPECT_FALSE(SimulatedHost::Exists(kBackup));
       // Nothing touched: not even the lock file is new.
       if (c.result == -5) {
         EXPECT_EQ(SambaDirectory(), directoryBefore);
@@ -255,15 +255,18 @@ TEST(ShareChangesTest, DeleteOfAMissingShareIsLoggedAsAnError) {
   EXPECT_EQ(log[0].message, "Section Docs does not exists");
 }
 
-// A writer killed before its rename leaves its temporary file; the next
-// change, holding the lock, knows no other writer is busy and removes it.
-TEST(ShareChangesTest, NextChangeRemovesATemporaryFileLeftByAKilledWriter) {
+// Files in /etc/samba that look like temporary files but that no lock holder
+// noted are an administrator's: a change leaves them alone.
+TEST(ShareChangesTest, AChangeLeavesFilesThatMerelyLookTemporary) {
   SimulatedHost host;
   SimulatedHost::WriteFile(kSmbConf, kBase);
   SimulatedHost::WriteFile("/etc/samba/.smb.conf.Ab12Cd", "half a file");
+  SimulatedHost::WriteFile("/etc/samba/.smb.conf.backup", "mine");
   ASSERT_EQ(CLIModifyKeyValuePair("Data", "comment", "x"), 0);
-  const std::vector<std::string> expected = {".smb.conf.lock", "smb.conf", "smb.conf.temp"};
+  const std::vector<std::string> expected = {".smb.conf.Ab12Cd", ".smb.conf.backup", ".smb.conf.lock", "smb.conf",
+                                             "smb.conf.temp"};
   EXPECT_EQ(SambaDirectory(), expected);
+  EXPECT_EQ(SimulatedHost::ReadFile("/etc/samba/.smb.conf.Ab12Cd"), "half a file");
 }
 
 }  // namespace
