@@ -282,9 +282,12 @@ run_with_time_limit() {  # SECONDS FILE NAME
   local watchdog=$!
   wait "$test"
   local status=$?
-  pkill -P "$watchdog" sleep
+  # The watchdog goes before its sleep, or it would wake and report.
+  local sleeper
+  sleeper=$(pgrep -P "$watchdog" sleep)
   kill "$watchdog" 2>/dev/null
   wait "$watchdog" 2>/dev/null
+  [ -z "$sleeper" ] || kill "$sleeper" 2>/dev/null
   return $status
 }
 
