@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -154,11 +155,19 @@ class SambaConfFile {
 
   // Writing rule: every line that a rewrite writes ends with one line feed.
   static void AppendFileLine(std::string& text, std::string_view line);
+  // Appends the whole lines of content_ in [begin, end) as one block; a last
+  // line of the file without a line feed gets one, as AppendFileLine would.
+  void AppendFileLines(std::string& text, size_t begin, size_t end) const;
+  // Builds the file anew into `text`: the bytes outside the ranges of the
+  // given sections are copied as they are, and every line inside them is
+  // handed to `rewriteLine`, which appends what takes its place.
+  void RewriteSectionLines(const std::vector<size_t>& indexes, std::string& text,
+                           const std::function<void(std::string&, std::string_view)>& rewriteLine) const;
+  // Where a line added to section `index` goes (ModifySections).
+  size_t AddedLineOffset(size_t index) const;
 
   SambaSection MakeSection(size_t index) const;
   LineSpan SectionLines(size_t index) const;
-  std::vector<LineSpan> SectionRanges(const std::vector<size_t>& indexes) const;
-  static bool InRanges(const std::vector<LineSpan>& ranges, int32_t line);
   // Offset in content_ of every line, and one more entry where a line after
   // the last one would start; a line ends one byte (its line feed) before the
   // next one starts. Built on first use.

@@ -1,6 +1,7 @@
 // Writing rules of smb.conf: the backup copy, the new section, the removal of
 // a section and the layout of a property line. Every change, and the backup,
 // replaces a whole file atomically (atomic_replace.h).
+#include <algorithm>
 #include <string>
 
 #include "conf/atomic_replace.h"
@@ -13,6 +14,38 @@
 void SambaConfFile::AppendFileLine(std::string& text, std::string_view line) {
   text.append(line);
   text.push_back('\n');
+}
+
+void SambaConfFile::AppendFileLines(std::string& text, size_t begin, size_t end) const {
+  if (begin >= end) return;
+  const std::string_view file = content_.view();
+  text.append(file.substr(begin, end - begin));
+  if (end == file.size() && file.back() != '\n') text.push_back('\n');
+}
+
+void SambaConfFile::RewriteSectionLines(
+    const std::vector<size_t>& indexes, std::string& text,
+    const std::function<void(std::string&, std::string_view)>& rewriteLine) const {
+  // Sections never overlap; in file order, each once, the bytes between them
+  // are copied in one piece.
+  std::vector<size_t> inFileOrder(indexes);
+  std::sort(inFileOrder.begin(), inFileOrder.end());
+  inFileOrder.erase(std::unique(inFileOrder.begin(), inFileOrder.end()), inFileOrder.end());
+
+  const std::string_view file = content_.view();
+  size_t copied = 0;
+  for (size_t index : inFileOrder) {
+    const Section& section = sections_[index];
+    AppendFileLines(text, copied, section.begin);
+    for (size_t start = section.begin; start < section.end;) {
+      const size_t feed = file.find('\n', start);
+      const size_t lineEnd = feed == std::string_view::npos ? file.size() : feed;
+      rewriteLine(text, file.substr(start, lineEnd - start));
+      start = lineEnd + 1;
+    }
+    copied = section.end;
+  }
+  AppendFileLines(text, copied, file.size());
 }
 
 int SambaConfFile::MakeBackupCopy() {
@@ -48,16 +81,13 @@ int SambaConfFile::RemoveSection(const char* name) {
 
 int SambaConfFile::RemoveSections(const std::vector<size_t>& indexes) {
   if (indexes.empty()) return -1;
-  const std::vector<LineSpan> ranges = SectionRanges(indexes);
-
-  // The header, property lines and blank lines of the ranges go; their
+  // The header, property lines and blank lines of the sections go; their
   // comment lines stay where they are.
   std::string text;
   text.reserve(content_.size() + 1);
-  for (int32_t i = 0; i < LineCount(); ++i) {
-    if (InRanges(ranges, i) && ClassifyLine(Line(i), nullptr) != LineKind::Comment) continue;
-    AppendFileLine(text, Line(i));
-  }
+  RewriteSectionLines(indexes, text, [](std::string& out, std::string_view line) {
+    if (ClassifyLine(line, nullptr) == LineKind::Comment) AppendFileLine(out, line);
+  });
   return ReplaceSmbConfAtomically(text);
 }
 
