@@ -70,7 +70,8 @@ class SambaConfFile {
   // no file or the copy could not be written.
   int MakeBackupCopy();
   // Appends an empty line, the header of `name`, its path and comment lines
-  // to the file as it is on disk. Fails when the file is missing.
+  // to the file as Init read it, or as it is on disk when Init read no file.
+  // Fails when Init read no file and the file is missing.
   int WriteNewSection(const char* name, const char* path, const char* comment);
   // Rewrites the file from the model without the first section that
   // GetSectionByName finds, keeping the comment lines of its range.

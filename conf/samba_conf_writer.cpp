@@ -2,6 +2,7 @@
 // a section and the layout of a property line. Every change, and the backup,
 // replaces a whole file atomically (atomic_replace.h).
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "conf/atomic_replace.h"
@@ -58,17 +59,26 @@ int SambaConfFile::MakeBackupCopy() {
 
 int SambaConfFile::WriteNewSection(const char* name, const char* path, const char* comment) {
   trevix_log::Trace("Comimg to SambaConfFile::WriteNewSection.......... ");
-  // The file as it is now, byte for byte; a missing file is not created.
+  // The file as it is now, byte for byte: the bytes that Init read under the
+  // caller's change lock, or else read here; a missing file is not created.
+  std::string_view now = content_.view();
   FileBytes current;
-  if (!ReadWholeFile(host_paths::kSmbConf, current)) return -1;
-  std::string text(current.view());
+  if (now.data() == nullptr) {
+    if (!ReadWholeFile(host_paths::kSmbConf, current)) return -1;
+    now = current.view();
+  }
+  const std::string pathLine = std::string("\tpath = ") + path;
+  const std::string commentLine = std::string("\tcomment = ") + comment;
+  std::string text;
+  text.reserve(now.size() + std::strlen(name) + pathLine.size() + commentLine.size() + 6);
+  text.append(now);
   // The leading line feed ends a last line that had none, or else leaves an
   // empty line between the old end and the new header.
   text += "\n[";
   text += name;
   text += "]\n";
-  AppendFileLine(text, std::string("\tpath = ") + path);
-  AppendFileLine(text, std::string("\tcomment = ") + comment);
+  AppendFileLine(text, pathLine);
+  AppendFileLine(text, commentLine);
   return ReplaceSmbConfAtomically(text);
 }
 

@@ -205,6 +205,21 @@ TEST(SmbConfWritingTest, TheNewFileKeepsOwnerAndModeOrIsRootAnd0644) {
   EXPECT_EQ(status.st_gid, 0u);
 }
 
+// A create appends to the bytes Init read, the same bytes the backup copy
+// holds, not to whatever stands on disk by the time it writes.
+TEST(SmbConfWritingTest, ANewSectionFollowsTheBytesInitReadAndTheBackupHolds) {
+  SimulatedHost host;
+  SimulatedHost::WriteFile(kSmbConf, "[a]\n\tpath = /a");
+  SambaConfFile file;
+  ASSERT_EQ(file.Init(), 0);
+  SimulatedHost::WriteFile(kSmbConf, "[other]\n");
+
+  ASSERT_EQ(file.MakeBackupCopy(), 0);
+  ASSERT_EQ(file.WriteNewSection("b", "/b", "c"), 0);
+  EXPECT_EQ(SimulatedHost::ReadFile("/etc/samba/smb.conf.temp"), "[a]\n\tpath = /a");
+  EXPECT_EQ(SimulatedHost::ReadFile(kSmbConf), "[a]\n\tpath = /a\n[b]\n\tpath = /b\n\tcomment = c\n");
+}
+
 TEST(SmbConfWritingTest, PropertyLineLayout) {
   SambaConfFile file;
   std::string key = "read only";
