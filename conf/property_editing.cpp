@@ -84,16 +84,16 @@ int SambaConfFile::ModifySections(const std::vector<size_t>& indexes, const std:
 
   // Only the lines of the sections are looked at; the rest of the file is
   // copied as it is.
-  std::string text;
-  text.reserve(content_.size() + newLine.size() + 2);
+  ContentPieces text;
   if (existence == PropertyAbsent) {
     const size_t at = AddedLineOffset(indexes.front());
     AppendFileLines(text, 0, at);
     AppendFileLine(text, newLine);
     AppendFileLines(text, at, content_.size());
   } else if (existence == PropertyKeyMatched) {
-    RewriteSectionLines(indexes, text, [&key, &newLine](std::string& out, std::string_view line) {
-      AppendFileLine(out, CarriesKey(SplitProperty(std::string(line)), key) ? std::string_view(newLine) : line);
+    RewriteSectionLines(indexes, text, [&key, &newLine](std::string_view line) -> std::optional<std::string_view> {
+      if (CarriesKey(SplitProperty(std::string(line)), key)) return newLine;
+      return line;
     });
   } else {
     AppendFileLines(text, 0, content_.size());

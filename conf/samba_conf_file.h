@@ -15,10 +15,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "conf/content_pieces.h"
 #include "conf/read_whole_file.h"
 
 // One section as handed out to callers: a plain value that owns its text.
@@ -155,15 +157,17 @@ class SambaConfFile {
   };
 
   // Writing rule: every line that a rewrite writes ends with one line feed.
-  static void AppendFileLine(std::string& text, std::string_view line);
-  // Appends the whole lines of content_ in [begin, end) as one block; a last
+  // `line` must stay valid until the content is written.
+  static void AppendFileLine(ContentPieces& text, std::string_view line);
+  // Appends the whole lines of content_ in [begin, end) as one piece; a last
   // line of the file without a line feed gets one, as AppendFileLine would.
-  void AppendFileLines(std::string& text, size_t begin, size_t end) const;
-  // Builds the file anew into `text`: the bytes outside the ranges of the
-  // given sections are copied as they are, and every line inside them is
-  // handed to `rewriteLine`, which appends what takes its place.
-  void RewriteSectionLines(const std::vector<size_t>& indexes, std::string& text,
-                           const std::function<void(std::string&, std::string_view)>& rewriteLine) const;
+  void AppendFileLines(ContentPieces& text, size_t begin, size_t end) const;
+  // The new file: the bytes outside the ranges of the given sections as
+  // they are, and in place of every line inside them what `rewriteLine`
+  // gives for it: the line itself, another line, or nothing to drop it.
+  using LineRewrite = std::function<std::optional<std::string_view>(std::string_view line)>;
+  void RewriteSectionLines(const std::vector<size_t>& indexes, ContentPieces& text,
+                           const LineRewrite& rewriteLine) const;
   // Where a line added to section `index` goes (ModifySections).
   size_t AddedLineOffset(size_t index) const;
 

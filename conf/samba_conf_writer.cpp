@@ -2,7 +2,6 @@
 // a section and the layout of a property line. Every change, and the backup,
 // replaces a whole file atomically (atomic_replace.h).
 #include <algorithm>
-#include <cstring>
 #include <string>
 
 #include "conf/atomic_replace.h"
@@ -12,23 +11,28 @@
 #include "conf/smb_conf_line.h"
 #include "conf/trevix_log.h"
 
-void SambaConfFile::AppendFileLine(std::string& text, std::string_view line) {
-  text.append(line);
-  text.push_back('\n');
+namespace {
+
+constexpr std::string_view kLineFeed = "\n";
+
+}  // namespace
+
+void SambaConfFile::AppendFileLine(ContentPieces& text, std::string_view line) {
+  text.Add(line);
+  text.Add(kLineFeed);
 }
 
-void SambaConfFile::AppendFileLines(std::string& text, size_t begin, size_t end) const {
+void SambaConfFile::AppendFileLines(ContentPieces& text, size_t begin, size_t end) const {
   if (begin >= end) return;
   const std::string_view file = content_.view();
-  text.append(file.substr(begin, end - begin));
-  if (end == file.size() && file.back() != '\n') text.push_back('\n');
+  text.Add(file.substr(begin, end - begin));
+  if (end == file.size() && file.back() != '\n') text.Add(kLineFeed);
 }
 
-void SambaConfFile::RewriteSectionLines(
-    const std::vector<size_t>& indexes, std::string& text,
-    const std::function<void(std::string&, std::string_view)>& rewriteLine) const {
+void SambaConfFile::RewriteSectionLines(const std::vector<size_t>& indexes, ContentPieces& text,
+                                        const LineRewrite& rewriteLine) const {
   // Sections never overlap; in file order, each once, the bytes between them
-  // are copied in one piece.
+  // go in one piece.
   std::vector<size_t> inFileOrder(indexes);
   std::sort(inFileOrder.begin(), inFileOrder.end());
   inFileOrder.erase(std::unique(inFileOrder.begin(), inFileOrder.end()), inFileOrder.end());
@@ -41,7 +45,13 @@ void SambaConfFile::RewriteSectionLines(
     for (size_t start = section.begin; start < section.end;) {
       const size_t feed = file.find('\n', start);
       const size_t lineEnd = feed == std::string_view::npos ? file.size() : feed;
-      rewriteLine(text, file.substr(start, lineEnd - start));
+      const std::string_view line = file.substr(start, lineEnd - start);
+      const std::optional<std::string_view> written = rewriteLine(line);
+      if (written && written->data() == line.data() && written->size() == line.size()) {
+        AppendFileLines(text, start, std::min(lineEnd + 1, file.size()));  // kept as read
+      } else if (written) {
+        AppendFileLine(text, *written);
+      }
       start = lineEnd + 1;
     }
     copied = section.end;
@@ -67,16 +77,14 @@ int SambaConfFile::WriteNewSection(const char* name, const char* path, const cha
     if (!ReadWholeFile(host_paths::kSmbConf, current)) return -1;
     now = current.view();
   }
+  const std::string header = std::string("[") + name + "]";
   const std::string pathLine = std::string("\tpath = ") + path;
   const std::string commentLine = std::string("\tcomment = ") + comment;
-  std::string text;
-  text.reserve(now.size() + std::strlen(name) + pathLine.size() + commentLine.size() + 6);
-  text.append(now);
+  ContentPieces text(now);
   // The leading line feed ends a last line that had none, or else leaves an
   // empty line between the old end and the new header.
-  text += "\n[";
-  text += name;
-  text += "]\n";
+  text.Add(kLineFeed);
+  AppendFileLine(text, header);
   AppendFileLine(text, pathLine);
   AppendFileLine(text, commentLine);
   return ReplaceSmbConfAtomically(text);
@@ -93,10 +101,10 @@ int SambaConfFile::RemoveSections(const std::vector<size_t>& indexes) {
   if (indexes.empty()) return -1;
   // The header, property lines and blank lines of the sections go; their
   // comment lines stay where they are.
-  std::string text;
-  text.reserve(content_.size() + 1);
-  RewriteSectionLines(indexes, text, [](std::string& out, std::string_view line) {
-    if (ClassifyLine(line, nullptr) == LineKind::Comment) AppendFileLine(out, line);
+  ContentPieces text;
+  RewriteSectionLines(indexes, text, [](std::string_view line) -> std::optional<std::string_view> {
+    if (ClassifyLine(line, nullptr) == LineKind::Comment) return line;
+    return std::nullopt;
   });
   return ReplaceSmbConfAtomically(text);
 }
