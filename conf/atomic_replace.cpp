@@ -56,6 +56,13 @@ bool WriteAll(int fd, std::string_view data) {
   return true;
 }
 
+bool WriteAll(int fd, const ContentPieces& content) {
+  for (std::string_view piece : content.Pieces()) {
+    if (!WriteAll(fd, piece)) return false;
+  }
+  return true;
+}
+
 bool SyncDirectory(const std::string& directory) {
   UniqueFd fd(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   return fd.valid() && ::fsync(fd.get()) == 0;
@@ -76,7 +83,7 @@ std::string NewTemporaryName(const std::string& directory) {
 }
 
 // Fills the new file completely and flushes it; false on the first failing step.
-bool FillNewFile(int fd, std::string_view content, const Ownership& ownership) {
+bool FillNewFile(int fd, const ContentPieces& content, const Ownership& ownership) {
   return WriteAll(fd, content) && ::fchown(fd, ownership.owner, ownership.group) == 0 &&
          ::fchmod(fd, ownership.mode) == 0 &&  // after fchown, which may clear set-id bits
          ::fsync(fd) == 0;
@@ -92,7 +99,7 @@ bool LinkUnnamedFile(int fd, const std::string& path) {
 // Writes `content` into a new file beside `path` and renames it over `path`.
 // 0 when it is in place. -1 otherwise, with the rename's errno in
 // `renameError` (0 when an earlier step failed); the new file is then gone.
-int WriteBesideAndRename(SmbConfChangeLock& lock, const std::string& path, std::string_view content,
+int WriteBesideAndRename(SmbConfChangeLock& lock, const std::string& path, const ContentPieces& content,
                          const Ownership& ownership, int& renameError) {
   renameError = 0;
   const std::string directory = DirectoryOf(path);
@@ -138,7 +145,7 @@ bool BackupHoldsAndIsSynced(std::string_view current) {
   return fd.valid() && ::fsync(fd.get()) == 0 && SyncDirectory(host_paths::kSambaConfDir);
 }
 
-int WriteInPlaceAfterBackup(SmbConfChangeLock& lock, const std::string& target, std::string_view content) {
+int WriteInPlaceAfterBackup(SmbConfChangeLock& lock, const std::string& target, const ContentPieces& content) {
   FileBytes old;
   if (!ReadWholeFile(target.c_str(), old) || !BackupHoldsAndIsSynced(old.view())) return -1;
   if (!lock.NoteInPlaceWrite(target)) return -1;
@@ -174,14 +181,20 @@ bool ResolveSmbConf(std::string& target) {
   return false;
 }
 
-bool OverwriteInPlace(const char* path, std::string_view content) {
+bool OverwriteInPlace(const char* path, const ContentPieces& content) {
   UniqueFd fd(::open(path, O_WRONLY | O_NOFOLLOW | O_CLOEXEC));
   return fd.valid() && WriteAll(fd.get(), content) &&
-         ::ftruncate(fd.get(), static_cast<off_t>(content.size())) == 0 && ::fsync(fd.get()) == 0 &&
+         ::ftruncate(fd.get(), static_cast<off_t>(content.Size())) == 0 && ::fsync(fd.get()) == 0 &&
          fd.Close();
 }
 
-int ReplaceSmbConfAtomically(std::string_view content) {
+bool OverwriteInPlace(const char* path, std::string_view content) {
+  return OverwriteInPlace(path, ContentPieces(content));
+}
+
+int ReplaceSmbConfAtomically(std::string_view content) { return ReplaceSmbConfAtomically(ContentPieces(content)); }
+
+int ReplaceSmbConfAtomically(const ContentPieces& content) {
   return UnderChangeLock([&](SmbConfChangeLock& lock) {
     std::string target;
     Ownership ownership;
@@ -207,6 +220,6 @@ int ReplaceBackupCopy(std::string_view content) {
     Ownership ownership;
     if (!ResolveSmbConf(target) || !OwnershipOf(target, ownership)) return -1;
     int renameError = 0;
-    return WriteBesideAndRename(lock, host_paths::kSmbConfBackup, content, ownership, renameError);
+    return WriteBesideAndRename(lock, host_paths::kSmbConfBackup, ContentPieces(content), ownership, renameError);
   });
 }

@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "conf/content_pieces.h"
+
 // Makes smb.conf hold `content`.
 //  - A symbolic link at smb.conf (or a chain of them) is followed: the file
 //    it leads to is replaced, in its own directory, and the links stay. A
@@ -27,6 +29,7 @@
 // smb.conf holds exactly the old or, when only the final flush of its
 // directory failed, exactly the new content.
 int ReplaceSmbConfAtomically(std::string_view content);
+int ReplaceSmbConfAtomically(const ContentPieces& content);
 
 // Makes the backup copy /etc/samba/smb.conf.temp hold `content`, with the
 // owner and mode of smb.conf. Whatever stands at that name, a symbolic link
@@ -43,3 +46,4 @@ bool ResolveSmbConf(std::string& target);
 // it to that length and flushes it. false when a step fails, and the file may
 // then hold part of the new content.
 bool OverwriteInPlace(const char* path, std::string_view content);
+bool OverwriteInPlace(const char* path, const ContentPieces& content);

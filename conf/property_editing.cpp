@@ -57,40 +57,46 @@ PropertyExistence SambaConfFile::PropertyInSections(const std::vector<size_t>& i
   return carried ? PropertyKeyValueMatched : PropertyAbsent;
 }
 
+size_t SambaConfFile::AddedLineOffset(size_t index) const {
+  // Before the last line of the section's range, which is usually the empty
+  // line before the next header; right after a header that is the whole
+  // range; at the start of an empty file.
+  const Section& section = sections_[index];
+  const std::string_view file = content_.view();
+  if (section.begin == section.end) return section.begin;
+  const size_t headerFeed = file.find('\n', section.begin);
+  const bool headerAlone = headerFeed == std::string_view::npos || headerFeed + 1 >= section.end;
+  if (section.hasHeader && headerAlone) return section.end;
+  // The last byte of the range is the line feed of its last line, or the
+  // last byte of a last line without one.
+  const size_t lastByte = section.end - 1;
+  if (lastByte == section.begin) return section.begin;
+  const size_t feedBefore = file.rfind('\n', lastByte - 1);
+  return feedBefore == std::string_view::npos || feedBefore < section.begin ? section.begin : feedBefore + 1;
+}
+
 int SambaConfFile::ModifySections(const std::vector<size_t>& indexes, const std::string& key,
                                   const std::string& value, PropertyExistence existence) {
   if (indexes.empty()) return -1;
   std::string keyText = key;
   std::string valueText = value;
   const std::string newLine = PasteTogetherNewValue(keyText, valueText);
-  const std::vector<LineSpan> ranges = SectionRanges(indexes);
 
-  // An added line goes before the last line of the first section's range,
-  // which is usually the empty line before the next header. A range that is
-  // the header alone gets it right after the header, and an empty range at
-  // the end.
-  int32_t addBefore = -1;
+  // Only the lines of the sections are looked at; the rest of the file is
+  // copied as it is.
+  ContentPieces text;
   if (existence == PropertyAbsent) {
-    const LineSpan first = ranges.front();
-    if (sections_[indexes.front()].hasHeader && first.first == first.last) {
-      addBefore = first.first + 1;
-    } else {
-      addBefore = first.last < first.first ? first.first : first.last;
-    }
+    const size_t at = AddedLineOffset(indexes.front());
+    AppendFileLines(text, 0, at);
+    AppendFileLine(text, newLine);
+    AppendFileLines(text, at, content_.size());
+  } else if (existence == PropertyKeyMatched) {
+    RewriteSectionLines(indexes, text, [&key, &newLine](std::string_view line) -> std::optional<std::string_view> {
+      if (CarriesKey(SplitProperty(std::string(line)), key)) return newLine;
+      return line;
+    });
+  } else {
+    AppendFileLines(text, 0, content_.size());
   }
-
-  std::string text;
-  text.reserve(content_.size() + newLine.size() + 1);
-  for (int32_t i = 0; i < LineCount(); ++i) {
-    if (i == addBefore) AppendFileLine(text, newLine);
-    const bool replaced = existence == PropertyKeyMatched && InRanges(ranges, i) &&
-                          CarriesKey(SplitProperty(std::string(Line(i))), key);
-    if (replaced) {
-      AppendFileLine(text, newLine);
-    } else {
-      AppendFileLine(text, Line(i));
-    }
-  }
-  if (addBefore == LineCount()) AppendFileLine(text, newLine);
   return ReplaceSmbConfAtomically(text);
 }

@@ -14,10 +14,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "conf/content_pieces.h"
 #include "conf/read_whole_file.h"
 
 // One section as handed out to callers: a plain value that owns its text.
@@ -69,7 +72,8 @@ class SambaConfFile {
   // no file or the copy could not be written.
   int MakeBackupCopy();
   // Appends an empty line, the header of `name`, its path and comment lines
-  // to the file as it is on disk. Fails when the file is missing.
+  // to the file as Init read it, or as it is on disk when Init read no file.
+  // Fails when Init read no file and the file is missing.
   int WriteNewSection(const char* name, const char* path, const char* comment);
   // Rewrites the file from the model without the first section that
   // GetSectionByName finds, keeping the comment lines of its range.
@@ -153,12 +157,22 @@ class SambaConfFile {
   };
 
   // Writing rule: every line that a rewrite writes ends with one line feed.
-  static void AppendFileLine(std::string& text, std::string_view line);
+  // `line` must stay valid until the content is written.
+  static void AppendFileLine(ContentPieces& text, std::string_view line);
+  // Appends the whole lines of content_ in [begin, end) as one piece; a last
+  // line of the file without a line feed gets one, as AppendFileLine would.
+  void AppendFileLines(ContentPieces& text, size_t begin, size_t end) const;
+  // The new file: the bytes outside the ranges of the given sections as
+  // they are, and in place of every line inside them what `rewriteLine`
+  // gives for it: the line itself, another line, or nothing to drop it.
+  using LineRewrite = std::function<std::optional<std::string_view>(std::string_view line)>;
+  void RewriteSectionLines(const std::vector<size_t>& indexes, ContentPieces& text,
+                           const LineRewrite& rewriteLine) const;
+  // Where a line added to section `index` goes (ModifySections).
+  size_t AddedLineOffset(size_t index) const;
 
   SambaSection MakeSection(size_t index) const;
   LineSpan SectionLines(size_t index) const;
-  std::vector<LineSpan> SectionRanges(const std::vector<size_t>& indexes) const;
-  static bool InRanges(const std::vector<LineSpan>& ranges, int32_t line);
   // Offset in content_ of every line, and one more entry where a line after
   // the last one would start; a line ends one byte (its line feed) before the
   // next one starts. Built on first use.

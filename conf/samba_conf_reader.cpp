@@ -121,20 +121,6 @@ SambaConfFile::LineSpan SambaConfFile::SectionLines(size_t index) const {
   return LineSpan{lineAt(sections_[index].begin), lineAt(sections_[index].end) - 1};
 }
 
-std::vector<SambaConfFile::LineSpan> SambaConfFile::SectionRanges(const std::vector<size_t>& indexes) const {
-  std::vector<LineSpan> ranges;
-  ranges.reserve(indexes.size());
-  for (size_t index : indexes) ranges.push_back(SectionLines(index));
-  return ranges;
-}
-
-bool SambaConfFile::InRanges(const std::vector<LineSpan>& ranges, int32_t line) {
-  for (const LineSpan& range : ranges) {
-    if (range.first <= line && line <= range.last) return true;
-  }
-  return false;
-}
-
 SambaSection SambaConfFile::MakeSection(size_t index) const {
   SambaSection copy;
   const LineSpan lines = SectionLines(index);

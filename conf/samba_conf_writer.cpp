@@ -1,6 +1,7 @@
 // Writing rules of smb.conf: the backup copy, the new section, the removal of
 // a section and the layout of a property line. Every change, and the backup,
 // replaces a whole file atomically (atomic_replace.h).
+#include <algorithm>
 #include <string>
 
 #include "conf/atomic_replace.h"
@@ -10,9 +11,52 @@
 #include "conf/smb_conf_line.h"
 #include "conf/trevix_log.h"
 
-void SambaConfFile::AppendFileLine(std::string& text, std::string_view line) {
-  text.append(line);
-  text.push_back('\n');
+namespace {
+
+constexpr std::string_view kLineFeed = "\n";
+
+}  // namespace
+
+void SambaConfFile::AppendFileLine(ContentPieces& text, std::string_view line) {
+  text.Add(line);
+  text.Add(kLineFeed);
+}
+
+void SambaConfFile::AppendFileLines(ContentPieces& text, size_t begin, size_t end) const {
+  if (begin >= end) return;
+  const std::string_view file = content_.view();
+  text.Add(file.substr(begin, end - begin));
+  if (end == file.size() && file.back() != '\n') text.Add(kLineFeed);
+}
+
+void SambaConfFile::RewriteSectionLines(const std::vector<size_t>& indexes, ContentPieces& text,
+                                        const LineRewrite& rewriteLine) const {
+  // Sections never overlap; in file order, each once, the bytes between them
+  // go in one piece.
+  std::vector<size_t> inFileOrder(indexes);
+  std::sort(inFileOrder.begin(), inFileOrder.end());
+  inFileOrder.erase(std::unique(inFileOrder.begin(), inFileOrder.end()), inFileOrder.end());
+
+  const std::string_view file = content_.view();
+  size_t copied = 0;
+  for (size_t index : inFileOrder) {
+    const Section& section = sections_[index];
+    AppendFileLines(text, copied, section.begin);
+    for (size_t start = section.begin; start < section.end;) {
+      const size_t feed = file.find('\n', start);
+      const size_t lineEnd = feed == std::string_view::npos ? file.size() : feed;
+      const std::string_view line = file.substr(start, lineEnd - start);
+      const std::optional<std::string_view> written = rewriteLine(line);
+      if (written && written->data() == line.data() && written->size() == line.size()) {
+        AppendFileLines(text, start, std::min(lineEnd + 1, file.size()));  // kept as read
+      } else if (written) {
+        AppendFileLine(text, *written);
+      }
+      start = lineEnd + 1;
+    }
+    copied = section.end;
+  }
+  AppendFileLines(text, copied, file.size());
 }
 
 int SambaConfFile::MakeBackupCopy() {
@@ -25,17 +69,24 @@ int SambaConfFile::MakeBackupCopy() {
 
 int SambaConfFile::WriteNewSection(const char* name, const char* path, const char* comment) {
   trevix_log::Trace("Comimg to SambaConfFile::WriteNewSection.......... ");
-  // The file as it is now, byte for byte; a missing file is not created.
+  // The file as it is now, byte for byte: the bytes that Init read under the
+  // caller's change lock, or else read here; a missing file is not created.
+  std::string_view now = content_.view();
   FileBytes current;
-  if (!ReadWholeFile(host_paths::kSmbConf, current)) return -1;
-  std::string text(current.view());
+  if (now.data() == nullptr) {
+    if (!ReadWholeFile(host_paths::kSmbConf, current)) return -1;
+    now = current.view();
+  }
+  const std::string header = std::string("[") + name + "]";
+  const std::string pathLine = std::string("\tpath = ") + path;
+  const std::string commentLine = std::string("\tcomment = ") + comment;
+  ContentPieces text(now);
   // The leading line feed ends a last line that had none, or else leaves an
   // empty line between the old end and the new header.
-  text += "\n[";
-  text += name;
-  text += "]\n";
-  AppendFileLine(text, std::string("\tpath = ") + path);
-  AppendFileLine(text, std::string("\tcomment = ") + comment);
+  text.Add(kLineFeed);
+  AppendFileLine(text, header);
+  AppendFileLine(text, pathLine);
+  AppendFileLine(text, commentLine);
   return ReplaceSmbConfAtomically(text);
 }
 
@@ -48,16 +99,13 @@ int SambaConfFile::RemoveSection(const char* name) {
 
 int SambaConfFile::RemoveSections(const std::vector<size_t>& indexes) {
   if (indexes.empty()) return -1;
-  const std::vector<LineSpan> ranges = SectionRanges(indexes);
-
-  // The header, property lines and blank lines of the ranges go; their
+  // The header, property lines and blank lines of the sections go; their
   // comment lines stay where they are.
-  std::string text;
-  text.reserve(content_.size() + 1);
-  for (int32_t i = 0; i < LineCount(); ++i) {
-    if (InRanges(ranges, i) && ClassifyLine(Line(i), nullptr) != LineKind::Comment) continue;
-    AppendFileLine(text, Line(i));
-  }
+  ContentPieces text;
+  RewriteSectionLines(indexes, text, [](std::string_view line) -> std::optional<std::string_view> {
+    if (ClassifyLine(line, nullptr) == LineKind::Comment) return line;
+    return std::nullopt;
+  });
   return ReplaceSmbConfAtomically(text);
 }
 

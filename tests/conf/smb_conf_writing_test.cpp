@@ -115,6 +115,26 @@ const std::vector<ChangeCase>& ChangeCases() {
        kBase + "\n", true},
       {"modify a section that is not there", kBase,
        [](SambaConfFile& f) { return Modify(f, "nothing", "path", "/x", PropertyAbsent); }, -1, kBase, false},
+      // The lines outside the changed sections are copied as they are; these
+      // put the edges of a change at the start and the end of the file.
+      {"add to a file without any header", S("path = /a\ncomment = c"),
+       [](SambaConfFile& f) { return Modify(f, "", "browseable", "no", PropertyAbsent); }, 0,
+       S("path = /a\n\tbrowseable = no\ncomment = c\n"), true},
+      {"add to an empty file", S(""),
+       [](SambaConfFile& f) { return Modify(f, "", "path", "/a", PropertyAbsent); }, 0, S("\tpath = /a\n"), true},
+      {"add to a one-line file without any header", S("\n"),
+       [](SambaConfFile& f) { return Modify(f, "", "path", "/a", PropertyAbsent); }, 0, S("\tpath = /a\n\n"),
+       true},
+      {"replace in sections given out of order and twice, keeping the lines between", S("x = 0\n[a]\nx = 1\n[b]\nx = 2\n[A]\n# c\nx = 3"),
+       [](SambaConfFile& f) { return f.ModifySections({2, 0, 2}, "x", "9", PropertyKeyMatched); }, 0,
+       S("x = 0\n[a]\n\tx = 9\n[b]\nx = 2\n[A]\n# c\n\tx = 9\n"), true},
+      {"add to the first section given", S("[a]\nx = 1\n\n[A]\nx = 3\n"),
+       [](SambaConfFile& f) { return f.ModifySections({1, 0}, "y", "2", PropertyAbsent); }, 0,
+       S("[a]\nx = 1\n\n[A]\n\ty = 2\nx = 3\n"), true},
+      {"remove sections given out of order, a last comment without line feed stays", S("# top\n[a]\nx = 1\n[b]\nx = 2\n[A]\nx = 3\n# end"),
+       [](SambaConfFile& f) { return f.RemoveSections({2, 0}); }, 0, S("# top\n[b]\nx = 2\n# end\n"), true},
+      {"remove a first section that starts the file", S("[a]\nx = 1\n[b]\nx = 2"),
+       [](SambaConfFile& f) { return f.RemoveSections({0}); }, 0, S("[b]\nx = 2\n"), true},
   };
   return cases;
 }
@@ -183,6 +203,21 @@ TEST(SmbConfWritingTest, TheNewFileKeepsOwnerAndModeOrIsRootAnd0644) {
   EXPECT_EQ(status.st_mode & 07777, 0644u);
   EXPECT_EQ(status.st_uid, 0u);
   EXPECT_EQ(status.st_gid, 0u);
+}
+
+// A create appends to the bytes Init read, the same bytes the backup copy
+// holds, not to whatever stands on disk by the time it writes.
+TEST(SmbConfWritingTest, ANewSectionFollowsTheBytesInitReadAndTheBackupHolds) {
+  SimulatedHost host;
+  SimulatedHost::WriteFile(kSmbConf, "[a]\n\tpath = /a");
+  SambaConfFile file;
+  ASSERT_EQ(file.Init(), 0);
+  SimulatedHost::WriteFile(kSmbConf, "[other]\n");
+
+  ASSERT_EQ(file.MakeBackupCopy(), 0);
+  ASSERT_EQ(file.WriteNewSection("b", "/b", "c"), 0);
+  EXPECT_EQ(SimulatedHost::ReadFile("/etc/samba/smb.conf.temp"), "[a]\n\tpath = /a");
+  EXPECT_EQ(SimulatedHost::ReadFile(kSmbConf), "[a]\n\tpath = /a\n[b]\n\tpath = /b\n\tcomment = c\n");
 }
 
 TEST(SmbConfWritingTest, PropertyLineLayout) {
