@@ -65,6 +65,8 @@ class SimulatedHost {
   static void WriteFile(const std::string& path, const std::string& content, mode_t mode = 0644);
   static std::string ReadFile(const std::string& path);  // throws when missing
   static bool Exists(const std::string& path);           // lstat succeeds
+  // The names in a directory, sorted, without "." and ".."; none when it is missing.
+  static std::vector<std::string> DirectoryNames(const std::string& directory);
 
   // Samba presence: creates or removes /usr/sbin/smbd (an executable file).
   static void InstallSamba(bool installed = true);

@@ -1,6 +1,5 @@
 #include "smb_conf_layouts.h"
 
-#include <dirent.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -100,13 +99,9 @@ bool LayoutIntact(SmbConfLayout layout) {
 std::vector<std::string> TemporaryFilesOfLayouts() {
   std::vector<std::string> found;
   for (const std::string directory : {"/etc/samba", "/etc/samba-managed/real", "/etc/samba-volume"}) {
-    DIR* dir = ::opendir(directory.c_str());
-    if (dir == nullptr) continue;
-    while (const dirent* entry = ::readdir(dir)) {
-      const std::string name = entry->d_name;
+    for (const std::string& name : SimulatedHost::DirectoryNames(directory)) {
       if (name.rfind(".smb.conf.", 0) == 0 && name != ".smb.conf.lock") found.push_back(directory + "/" + name);
     }
-    ::closedir(dir);
   }
   return found;
 }

@@ -1,12 +1,10 @@
 // Where a change writes: through links to the file they lead to, into a
 // bind-mounted file in place, the backup copy made in this process, and
 // leftovers of killed writers removed only when a lock holder noted them.
-#include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -26,25 +24,12 @@ constexpr const char* kBackup = "/etc/samba/smb.conf.temp";
 constexpr const char* kLock = "/etc/samba/.smb.conf.lock";
 const std::string kBefore = "[global]\n\tworkgroup = W\n\n[docs]\n\tpath = /srv/docs\n";
 
-std::vector<std::string> Names(const char* directory) {
-  std::vector<std::string> names;
-  if (DIR* dir = ::opendir(directory)) {
-    while (const dirent* entry = ::readdir(dir)) {
-      const std::string name = entry->d_name;
-      if (name != "." && name != "..") names.push_back(name);
-    }
-    ::closedir(dir);
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 // Every name in the directories a change may write to that is not one of
 // the files the layouts and the change keep.
 std::vector<std::string> StrayFiles() {
   std::vector<std::string> stray;
   for (const char* dir : {"/etc/samba", "/etc/samba-managed", "/etc/samba-managed/real", "/etc/samba-volume"}) {
-    for (const std::string& name : Names(dir)) {
+    for (const std::string& name : SimulatedHost::DirectoryNames(dir)) {
       if (name != "smb.conf" && name != "smb.conf.temp" && name != ".smb.conf.lock" && name != "real" &&
           name != "current.conf")
         stray.push_back(std::string(dir) + "/" + name);

@@ -112,6 +112,17 @@ int HandedOutOtherThan(const std::vector<void*>& records, CmpiBaseMI* object) {
   return others;
 }
 
+// The log holds two lines: the first written under the providers' identity,
+// the second after the log was closed again.
+void ExpectProviderLogThenClosed() {
+  const auto log = SimulatedHost::Log();
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_EQ(log[0].identity, "TREVIX");
+  EXPECT_TRUE(log[0].hasPid);
+  EXPECT_EQ(log[0].facility, LOG_DAEMON);
+  EXPECT_NE(log[1].identity, "TREVIX");
+}
+
 class EntryPointsTest : public ::testing::Test {
  protected:
   SimulatedHost sim_;
@@ -409,12 +420,7 @@ TEST_F(EntryPointsTest, TheLogKeepsItsIdentityWhileAnyProviderOfTheLibraryLives)
   ASSERT_EQ(Registry(library, "quendor")->getBaseMI(), nullptr);
   syslog(LOG_ERR, "no provider loaded");
 
-  const auto log = SimulatedHost::Log();
-  ASSERT_EQ(log.size(), 2u);
-  EXPECT_EQ(log[0].identity, "TREVIX");
-  EXPECT_TRUE(log[0].hasPid);
-  EXPECT_EQ(log[0].facility, LOG_DAEMON);
-  EXPECT_NE(log[1].identity, "TREVIX");
+  ExpectProviderLogThenClosed();
 }
 
 TEST_F(EntryPointsTest, CleanupOfEveryRecordReleasesTheObjectAndClosesTheLog) {
@@ -435,12 +441,7 @@ TEST_F(EntryPointsTest, CleanupOfEveryRecordReleasesTheObjectAndClosesTheLog) {
   // providers' identity.
   syslog(LOG_ERR, "after the provider is gone");
 
-  const auto log = SimulatedHost::Log();
-  ASSERT_EQ(log.size(), 2u);
-  EXPECT_EQ(log[0].identity, "TREVIX");
-  EXPECT_TRUE(log[0].hasPid);
-  EXPECT_EQ(log[0].facility, LOG_DAEMON);
-  EXPECT_NE(log[1].identity, "TREVIX");
+  ExpectProviderLogThenClosed();
 
   // A new hand-out builds a new object.
   cmpihost::InstanceMI next = library.instanceMI("tallowen");

@@ -1,11 +1,9 @@
 // The three changes of the share access layer: result codes, the bytes they
 // leave, the backup copy, and refusals that touch nothing.
-#include <dirent.h>
 #include <gtest/gtest.h>
 #include <syslog.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string>
@@ -47,18 +45,7 @@ struct ChangeCase {
   bool backupTaken;
 };
 
-std::vector<std::string> SambaDirectory() {
-  std::vector<std::string> names;
-  if (DIR* dir = ::opendir("/etc/samba")) {
-    while (const dirent* entry = ::readdir(dir)) {
-      const std::string name = entry->d_name;
-      if (name != "." && name != "..") names.push_back(name);
-    }
-    ::closedir(dir);
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
+std::vector<std::string> SambaDirectory() { return SimulatedHost::DirectoryNames("/etc/samba"); }
 
 void RunChangeCases(const std::vector<ChangeCase>& cases) {
   for (const ChangeCase& c : cases) {
