@@ -4,6 +4,7 @@
 
 #include <cmpift.h>
 
+#include <condition_variable>
 #include <mutex>
 #include <vector>
 
@@ -21,6 +22,10 @@ struct BrokerCore {
 
   mutable std::mutex logMutex;
   std::vector<LogRecord> log;
+
+  mutable std::mutex deliveryMutex;
+  mutable std::condition_variable deliveryArrived;
+  std::vector<DeliveredIndication> delivered;
 };
 
 const CMPIBrokerFT& BrokerFTTemplate();

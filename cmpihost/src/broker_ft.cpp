@@ -3,6 +3,9 @@
 #include "broker_core.h"
 #include "encapsulated.h"
 
+#include <exception>
+#include <utility>
+
 namespace cmpihost::detail {
 
 namespace {
@@ -17,8 +20,23 @@ CMPIContext* PrepareAttachThread(const CMPIBroker* mb, const CMPIContext* ctx) {
 CMPIStatus AttachThread(const CMPIBroker*, const CMPIContext*) { return Ok(); }
 CMPIStatus DetachThread(const CMPIBroker*, const CMPIContext*) { return Ok(); }
 
-CMPIStatus DeliverIndication(const CMPIBroker*, const CMPIContext*, const char*, const CMPIInstance*) {
-  return Fail(CMPI_RC_ERR_NOT_SUPPORTED);
+// Records the indication as a value; the provider keeps its own object.
+CMPIStatus DeliverIndication(const CMPIBroker* mb, const CMPIContext*, const char* ns, const CMPIInstance* ind) {
+  if (mb == nullptr || ind == nullptr) return Fail(CMPI_RC_ERR_INVALID_PARAMETER);
+  DeliveredIndication delivered;
+  try {
+    delivered.nameSpace = ns != nullptr ? ns : "";
+    delivered.indication = ReadInstance(ind);
+  } catch (const std::exception&) {
+    return Fail(CMPI_RC_ERR_INVALID_HANDLE);
+  }
+  BrokerCore& core = CoreOf(mb);
+  {
+    std::lock_guard<std::mutex> lock(core.deliveryMutex);
+    core.delivered.push_back(std::move(delivered));
+  }
+  core.deliveryArrived.notify_all();
+  return Ok();
 }
 
 CMPIEnumeration* EnumerateInstanceNames(const CMPIBroker*, const CMPIContext*, const CMPIObjectPath*,
