@@ -4,6 +4,8 @@
 # dpkg's database lies in the run's private /var, the package's files in the
 # simulated host's /usr.
 
+skip_in pegasus "registration by the package through cimmof is not covered yet"
+
 PACKAGE=samba-cim-providers
 PACKAGE_PROVIDER_DIR=/usr/lib/x86_64-linux-gnu/cmpi
 
@@ -51,13 +53,13 @@ wait_until_sfcb() {      # answers|forgets
 # The run deployed the project by hand; the test takes that out first and
 # puts it back (and takes the package out) whatever its outcome.
 undeploy_by_hand() {
-  sfcb-undeploy VLX_SambaProviders.reg VLX_SambaProviders.mof >/dev/null || fail "sfcb-undeploy failed"
-  restart_sfcb
+  cimom_undeploy >/dev/null || fail "undeploying failed"
+  restart_cimom
 }
 back_to_the_deployment_by_hand() {
   ! dpkg -s "$PACKAGE" >/dev/null 2>&1 || dpkg -r "$PACKAGE" >/dev/null 2>&1
   deploy_as_readme_says >/dev/null || echo "    the deployment by hand could not be put back"
-  restart_sfcb
+  restart_cimom
 }
 
 test_the_deb_registers_itself_with_sfcb_and_its_removal_leaves_sfcb_as_it_was() {
