@@ -51,3 +51,35 @@ test_with_authentication_the_user_name_is_the_principal() {
   set_privilege '""' 0x10
   expect_cim_error ACCESS_DENIED wbem ein "$GRANTED:VLX_SambaFileShare"
 }
+
+# OpenPegasus's own clients (cimcli without -l) reach it through its local
+# socket, as the system user that runs them (root here): with authentication
+# that user's name is the principal, without it the empty string.
+# authentication|the policy's line beyond the granted user|what cimcli gets
+local_client_table() {
+  cat <<'TABLE'
+auth|root|served
+auth||refused
+auth|""|refused
+no-auth|""|served
+no-auth|root|refused
+TABLE
+}
+
+test_openpegasus_local_clients_are_their_system_user() {
+  skip_in sfcb "sfcb here takes no local connections (enableUds: false)"
+  local mode principal outcome running=auth
+  while IFS='|' read -r mode principal outcome; do
+    [ "$mode" = "$running" ] || { restart_cimom "$mode"; running=$mode; }
+    printf '%s 0x10\n' "$GRANTED_USER" >"$POLICY_FILE"
+    [ -z "$principal" ] || set_privilege "$principal" 0x10
+    run cimcli ni -n "$CLASS_NS" VLX_SambaFileShare
+    if [ "$outcome" = served ]; then
+      [ "$STATUS" = 0 ] || fail_with_output "$mode, policy line '$principal': expected the shares"
+      expect_out_contains 'VLX_SambaFileShare.InstanceID="Samba:music"'
+    else
+      [ "$STATUS" = 2 ] && [[ "$OUT$ERR" == *CIM_ERR_ACCESS_DENIED* ]] ||
+        fail_with_output "$mode, policy line '$principal': expected CIM_ERR_ACCESS_DENIED"
+    fi
+  done < <(local_client_table)
+}
