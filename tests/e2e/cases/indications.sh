@@ -2,7 +2,8 @@
 # wbemcli in the interop namespace (the README's commands), and a CIM-XML
 # listener of the build on the loopback that writes down what arrives.
 
-INTEROP=${INTEROP_NAMESPACE:-root/interop}
+INTEROP=$INTEROP_NS
+QUERY_LANGUAGE=DMTF:CQL
 LISTENER="$E2E_BUILD/tests/e2e/listener/cim_listener"
 # How long a test waits for an indication (seconds).
 INDICATION_PATIENCE=30
@@ -39,7 +40,7 @@ MADE=()
 
 # The interop URL of USER (granted or refused).
 interop_url() {         # USER PASSWORD
-  echo "http://$1:$2@localhost:5988/$INTEROP"
+  echo "http://$1:$2@localhost:$CIMOM_PORT/$INTEROP"
 }
 
 # The keys of a filter or listener destination NAME of CLASS.
@@ -57,12 +58,12 @@ subscribe() {           # USER PASSWORD NAME PORT QUERY
   local admin
   admin=$(interop_url "$GRANTED_USER" "$GRANTED_PASSWORD")
   expect_ok wbem ci "$url:CIM_IndicationFilter.$filter" \
-    "$filter,Query=$5,QueryLanguage=WQL,SourceNamespace=root/cimv2"
+    "$filter,Query=$5,QueryLanguage=$QUERY_LANGUAGE,SourceNamespace=root/cimv2"
   MADE=("$admin:CIM_IndicationFilter.$filter" "${MADE[@]}")
   expect_ok wbem ci "$url:CIM_ListenerDestinationCIMXML.$destination" \
     "$destination,Destination=http://localhost:$4"
   MADE=("$admin:CIM_ListenerDestinationCIMXML.$destination" "${MADE[@]}")
-  local refs="Filter=localhost:5988/$INTEROP:CIM_IndicationFilter.$filter,Handler=localhost:5988/$INTEROP:CIM_ListenerDestinationCIMXML.$destination"
+  local refs="Filter=localhost:$CIMOM_PORT/$INTEROP:CIM_IndicationFilter.$filter,Handler=localhost:$CIMOM_PORT/$INTEROP:CIM_ListenerDestinationCIMXML.$destination"
   run wbem ci "$url:CIM_IndicationSubscription.$refs" "$refs"
 }
 
@@ -87,7 +88,7 @@ await_indications() {   # DIR COUNT
   local waited=0
   while [ "$(received "$1")" -lt "$2" ]; do
     [ "$waited" -lt $((INDICATION_PATIENCE * 10)) ] ||
-      fail "waited ${INDICATION_PATIENCE}s for indication $2 in $1, got $(received "$1"); sfcb log: $(sfcb_log 20)"
+      fail "waited ${INDICATION_PATIENCE}s for indication $2 in $1, got $(received "$1"); log: $(cimom_log 20)"
     sleep 0.1
     waited=$((waited + 1))
   done
@@ -230,7 +231,8 @@ test_an_unprivileged_subscriber_gets_nothing() {
   start_listener 5999 "$refused"
   start_listener 5998 "$granted"
   subscribe "$REFUSED_USER" "$REFUSED_PASSWORD" refused 5999 "SELECT * FROM CIM_InstCreation WHERE SourceInstance ISA VLX_SambaFileShare"
-  # The provider refuses the filter; sfcb reports that as CIM_ERR_NOT_SUPPORTED.
+  # The provider refuses the filter, so the manager refuses the subscription
+  # (sfcb reports CIM_ERR_NOT_SUPPORTED for any refusal of its providers).
   [ "$STATUS" != 0 ] || fail_with_output "the unprivileged subscription was accepted"
   [[ $ERR == *CIM_ERR_* ]] || fail_with_output "expected a CIM error"
   expect_ok wbem ein "$(interop_url "$GRANTED_USER" "$GRANTED_PASSWORD"):CIM_IndicationSubscription"
