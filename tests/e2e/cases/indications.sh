@@ -246,3 +246,25 @@ test_an_unprivileged_subscriber_gets_nothing() {
   sleep 2  # as above
   [ "$(received "$refused")" = 0 ] || fail "the unprivileged subscriber received: $(indication "$refused" 1)"
 }
+
+# The README's subscription, as written (with the granted user, the manager's
+# port and interop namespace), and its way out.
+test_the_readme_subscribes_and_unsubscribes() {
+  local dir=$E2E_SCRATCH/readme commands
+  start_listener 5999 "$dir"
+  commands="$(readme_block subscribing)
+printf '\n[fromreadme]\n   path = /srv/scratch\n' >>'$SMB_CONF'
+await_indications '$dir' 1
+$(readme_block unsubscribing)" || fail "the README has no subscribing or unsubscribing block"
+  commands=${commands//root:PASSWORD/$GRANTED_USER:$GRANTED_PASSWORD}
+  commands=${commands//localhost:5988/localhost:$CIMOM_PORT}
+  commands=${commands//root\/interop/$INTEROP}
+  wbemcli() { wbem "$@"; }
+  expect_ok eval "$commands"
+  unset -f wbemcli
+  expect_indication "$dir" 1 CIM_InstCreation fromreadme
+  expect_ok wbem ein "$(interop_url "$GRANTED_USER" "$GRANTED_PASSWORD"):CIM_IndicationSubscription"
+  expect_out_lacks newShares
+  expect_ok wbem ein "$(interop_url "$GRANTED_USER" "$GRANTED_PASSWORD"):CIM_IndicationFilter"
+  expect_out_lacks newShares
+}
