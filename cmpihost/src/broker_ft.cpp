@@ -24,6 +24,7 @@ CMPIStatus DetachThread(const CMPIBroker*, const CMPIContext*) { return Ok(); }
 CMPIStatus DeliverIndication(const CMPIBroker* mb, const CMPIContext*, const char* ns, const CMPIInstance* ind) {
   if (mb == nullptr || ind == nullptr) return Fail(CMPI_RC_ERR_INVALID_PARAMETER);
   DeliveredIndication delivered;
+  delivered.deliveredAt = std::chrono::steady_clock::now();
   try {
     delivered.nameSpace = ns != nullptr ? ns : "";
     delivered.indication = ReadInstance(ind);

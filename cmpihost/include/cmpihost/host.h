@@ -99,6 +99,7 @@ struct LogRecord {
 struct DeliveredIndication {
   std::string nameSpace;
   Instance indication;
+  std::chrono::steady_clock::time_point deliveredAt;  // when deliverIndication was called
 };
 
 class Host {
