@@ -6,6 +6,7 @@
 
 #include <exception>
 #include <utility>
+#include <vector>
 
 #include "conf/host_paths.h"
 #include "conf/trevix_log.h"
@@ -16,6 +17,19 @@
 #include "providers/lifecycle/lifecycle_changes.h"
 
 namespace lifecycle {
+
+// Frees what the broker made on this thread from its construction on.
+class BrokerMark {
+ public:
+  explicit BrokerMark(const CmpiBroker& broker) : broker_(broker), mark_(broker.mark()) {}
+  ~BrokerMark() { broker_.releaseSince(mark_); }
+  BrokerMark(const BrokerMark&) = delete;
+  BrokerMark& operator=(const BrokerMark&) = delete;
+
+ private:
+  const CmpiBroker& broker_;
+  CMPIGcStat* mark_;
+};
 
 // One run of the watch: what its thread works with, owned by the provider
 // object, which joins the thread before it lets go of it.
@@ -38,7 +52,8 @@ class WatchRun {
     threadContext_ = broker_.prepareAttachThread(context).getEnc();
   }
 
-  // The thread's body: one comparison per change until Stop().
+  // The thread's body: one comparison per change until Stop(). Nothing
+  // thrown may leave a thread: it would end the object manager's process.
   void Run() {
     const CmpiContext context(threadContext_);
     try {
@@ -49,8 +64,12 @@ class WatchRun {
       return;
     }
     while (watch_.WaitForChange()) {
-      watch_.Rearm();
-      DeliverChanges(context);
+      try {
+        watch_.Rearm();
+        DeliverChanges(context);
+      } catch (const std::exception& error) {
+        trevix_log::Error("The smb.conf watch failed: %s", error.what());
+      }
     }
     try {
       broker_.detachThread(context);
@@ -62,26 +81,33 @@ class WatchRun {
   void Stop() { watch_.Interrupt(); }
 
  private:
+  // Reads what the providers show now and delivers what changed since the
+  // last reading. A reading that fails is not compared (the next change
+  // compares again); an indication the broker refuses is logged and the
+  // others still go.
   void DeliverChanges(const CmpiContext& context) {
-    CMPIGcStat* mark = broker_.mark();
+    const BrokerMark mark(broker_);
     try {
       Snapshot now = TakeSnapshot(nameSpace_);
       if (now.service.empty()) now.service = shown_.service;
+      const std::vector<LifecycleChange> changes = CompareSnapshots(shown_, now);
+      shown_ = std::move(now);
       const std::string hostName = HostName();
       const unsigned long long time = NowMicros();
-      for (const LifecycleChange& change : CompareSnapshots(shown_, now)) {
-        broker_.deliverIndication(context, nameSpace_.c_str(),
-                                  MakeLifecycleIndication(change, nameSpace_, hostName, time));
+      for (const LifecycleChange& change : changes) {
+        try {
+          broker_.deliverIndication(context, nameSpace_.c_str(),
+                                    MakeLifecycleIndication(change, nameSpace_, hostName, time));
+        } catch (const CmpiStatus& status) {
+          trevix_log::Error("Cannot deliver %s of %s: %s", IndicationClassOf(change.kind),
+                            change.source.className.c_str(),
+                            status.msg() != nullptr ? status.msg() : "no message");
+        }
       }
-      shown_ = std::move(now);
     } catch (const CmpiStatus& status) {
-      trevix_log::Error("Cannot deliver the indications of a change of %s: %s", host_paths::kSmbConf,
+      trevix_log::Error("Cannot read the shares after a change of %s: %s", host_paths::kSmbConf,
                         status.msg() != nullptr ? status.msg() : "no message");
-    } catch (const std::exception& error) {
-      trevix_log::Error("Cannot deliver the indications of a change of %s: %s", host_paths::kSmbConf,
-                        error.what());
     }
-    broker_.releaseSince(mark);
   }
 
   static std::string HostName() {
