@@ -69,6 +69,8 @@ class WatchRun {
         DeliverChanges(context);
       } catch (const std::exception& error) {
         trevix_log::Error("The smb.conf watch failed: %s", error.what());
+      } catch (...) {
+        trevix_log::Error("The smb.conf watch failed");
       }
     }
     try {
