@@ -1,10 +1,11 @@
-// CMPIBrokerFT: thread attachment, and the up-calls into the object manager,
-// which this host does not offer.
-#include "broker_core.h"
-#include "encapsulated.h"
-
+// CMPIBrokerFT: thread attachment, the delivery of indications (recorded for
+// the tests), and the other up-calls into the object manager, which this host
+// does not offer.
 #include <exception>
 #include <utility>
+
+#include "broker_core.h"
+#include "encapsulated.h"
 
 namespace cmpihost::detail {
 
