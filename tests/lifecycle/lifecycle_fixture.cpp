@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <stdio.h>
 
+#include <algorithm>
 #include <ostream>
 #include <tuple>
 
@@ -69,32 +70,33 @@ void LifecycleTest::Subscribe() {
 }
 
 std::vector<cmpihost::DeliveredIndication> LifecycleTest::DeliveredBeforeMarker() {
-  const std::string marker = "zz_marker" + std::to_string(++markers_);
-  std::string text = sim_.ReadFile(kSmbConf);
-  if (!text.empty() && text.back() != '\n') text += '\n';
-  // Written in place, so that a symbolic link at smb.conf stays.
-  simhost::SimulatedHost::WriteFile(kSmbConf, text + "[" + marker + "]\n");
+  // The first marker may share one comparison with the change before it, and
+  // that comparison may deliver some of the change's indications after the
+  // marker's; once the second marker's arrive, that comparison has ended.
+  std::vector<std::string> markers;
   std::vector<cmpihost::DeliveredIndication> before;
-  for (std::size_t wanted = 1;; ++wanted) {
-    if (!host_.waitForDeliveries(wanted, kPatience)) {
-      ADD_FAILURE() << "the marker share " << marker << " was not indicated";
-      return before;
-    }
-    std::vector<cmpihost::DeliveredIndication> all = host_.delivered();
-    std::size_t markers = 0;
-    before.clear();
-    for (const auto& delivered : all) {
-      if (Describe(delivered.indication).share == marker) {
-        ++markers;
-      } else {
-        before.push_back(delivered);
+  for (int round = 0; round < 2; ++round) {
+    markers.push_back("zz_marker" + std::to_string(++markers_));
+    std::string text = sim_.ReadFile(kSmbConf);
+    if (!text.empty() && text.back() != '\n') text += '\n';
+    // Written in place, so that a symbolic link at smb.conf stays.
+    simhost::SimulatedHost::WriteFile(kSmbConf, text + "[" + markers.back() + "]\n");
+    for (std::size_t wanted = 1;; ++wanted) {
+      if (!host_.waitForDeliveries(wanted, kPatience)) {
+        ADD_FAILURE() << "the marker share " << markers.back() << " was not indicated";
+        return before;
       }
-    }
-    if (markers == 2) {
-      host_.clearDelivered();
-      return before;
+      std::size_t seen = 0;
+      for (const auto& delivered : host_.delivered()) seen += Describe(delivered.indication).share == markers.back();
+      if (seen == 2) break;
     }
   }
+  for (const auto& delivered : host_.delivered()) {
+    const std::string share = Describe(delivered.indication).share;
+    if (std::find(markers.begin(), markers.end(), share) == markers.end()) before.push_back(delivered);
+  }
+  host_.clearDelivered();
+  return before;
 }
 
 cmpihost::Instance LifecycleTest::GetInstance(const std::string& className, const std::string& shareName) {

@@ -57,9 +57,9 @@ class LifecycleTest : public ::testing::Test {
   // each expected to succeed.
   void Subscribe();
 
-  // Appends a share of its own to smb.conf (written in place) and waits for its two creations:
-  // every indication of a change made before has then been delivered. Returns
-  // those, without the marker's.
+  // Appends a share of its own to smb.conf (written in place) and waits for
+  // its two creations, twice: every indication of a change made before has
+  // then been delivered. Returns those, without the markers'.
   std::vector<cmpihost::DeliveredIndication> DeliveredBeforeMarker();
 
   // getInstance of a share or setting (shareName) or of the service ("").
