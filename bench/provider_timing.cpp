@@ -5,10 +5,10 @@
 //   provider_timing LIBRARY PRINCIPAL OPERATION REPETITIONS
 //
 // LIBRARY is libvantrel (it carries all four providers). OPERATION is ein,
-// ei, ai, ain (of the service), gi:SHARE (of a share) or modify:SHARE
-// (ModifyExportedShare, ReadOnly set to true and false by turns, so every
-// call changes the file). Prints the median seconds of one call and the
-// number of items it returned.
+// ei, ai, ain (of the service, through VLX_SambaServiceAffectsElementAssn),
+// gi:SHARE (of a share) or modify:SHARE (ModifyExportedShare setting
+// ReadOnly=true, which rewrites the file every time). Prints the median
+// seconds of one call and the number of items it returned.
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -57,7 +57,8 @@ int main(int argc, char** argv) {
   cmpihost::AssociationMI associations = vantrel.associationMI("vantrel");
   const cmpihost::ObjectPath shareClass(kNameSpace, "VLX_SambaFileShare");
 
-  int turn = 0;
+  cmpihost::AssocFilter serviceToShares;
+  serviceToShares.assocClass = "VLX_SambaServiceAffectsElementAssn";
   std::function<cmpihost::Outcome()> call;
   if (verb == "ein") {
     call = [&] { return shares.enumInstanceNames(principal, shareClass); };
@@ -68,13 +69,12 @@ int main(int argc, char** argv) {
         cmpihost::ObjectPath(shareClass).key("InstanceID", "Samba:" + share);
     call = [&shares, &principal, path] { return shares.getInstance(principal, path); };
   } else if (verb == "ai") {
-    call = [&] { return associations.associators(principal, ServicePath()); };
+    call = [&] { return associations.associators(principal, ServicePath(), serviceToShares); };
   } else if (verb == "ain") {
-    call = [&] { return associations.associatorNames(principal, ServicePath()); };
+    call = [&] { return associations.associatorNames(principal, ServicePath(), serviceToShares); };
   } else if (verb == "modify" && !share.empty()) {
     call = [&] {
-      const std::string goal =
-          "Samba:" + share + "\";ReadOnly=" + (turn++ % 2 == 0 ? "true" : "false");
+      const std::string goal = "Samba:" + share + "\";ReadOnly=true";
       return service.invokeMethod(principal, ServicePath(), "ModifyExportedShare",
                                   cmpihost::ValueList{{"goal", cmpihost::Value::String(goal)}});
     };
