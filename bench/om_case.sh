@@ -51,10 +51,11 @@ om_measure_size() {      # SHARES
     answer=$E2E_SCRATCH/om-answer errors=$E2E_SCRATCH/om-errors
     # The first run checks the answer (and warms the manager up).
     if ! timeout 1800 wbemcli "${args[@]}" >"$answer" 2>"$errors"; then
-      reason=$(head -n 1 "$errors")
+      reason=$(grep -o 'CIM_ERR_[A-Z_]*' "$errors" | head -n 1)
+      [ -n "$reason" ] || reason=$(grep -m 1 . "$errors")
       local logged
       logged=$(cimom_log 40 | grep -o 'max message length exceeded, [0-9]* bytes' | tail -n 1)
-      om_record "$E2E_CIMOM" "$shares" "$name" failed - - - - "$reason${logged:+ (log: $logged)}"
+      om_record "$E2E_CIMOM" "$shares" "$name" failed - - - - "$reason${logged:+ ($CIMOM_TITLE's log: $logged)}"
       echo "  $E2E_CIMOM $shares $name: failed: $reason ${logged}"
       continue
     fi
