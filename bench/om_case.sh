@@ -55,8 +55,9 @@ om_measure_size() {      # SHARES
       [ -n "$reason" ] || reason=$(grep -m 1 . "$errors")
       local logged
       logged=$(cimom_log 40 | grep -o 'max message length exceeded, [0-9]* bytes' | tail -n 1)
-      om_record "$E2E_CIMOM" "$shares" "$name" failed - - - - "$reason${logged:+ ($CIMOM_TITLE's log: $logged)}"
-      echo "  $E2E_CIMOM $shares $name: failed: $reason ${logged}"
+      [ -z "$logged" ] || reason="$reason ($E2E_CIMOM log: $logged)"
+      om_record "$E2E_CIMOM" "$shares" "$name" failed - - - - "$reason"
+      echo "  $E2E_CIMOM $shares $name: failed: $reason"
       continue
     fi
     got=$(om_objects "$answer")
