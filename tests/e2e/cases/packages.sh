@@ -6,6 +6,15 @@
 
 PACKAGE=samba-cim-providers
 PACKAGE_PROVIDER_DIR=/usr/lib/x86_64-linux-gnu/cmpi
+RPM_PROVIDER_DIR=/usr/lib64/cmpi
+REGISTRATION_CONF=/etc/samba_cim_providers/registration.conf
+
+# cpack (dpkg-shlibdeps), dpkg and rpm need the machine's own package tools,
+# not the simulated host's fakes; the providers' queries keep their answers.
+real_package_tools() {
+  use_real_command dpkg-query
+  use_real_command rpm
+}
 
 # The providers' DEB of the build under test, made once per run.
 providers_deb() {
@@ -17,6 +26,18 @@ providers_deb() {
     touch "$dir/made"
   fi
   ls "$dir/${PACKAGE}_"*_amd64.deb
+}
+
+# The providers' RPM of the build under test, made once per run.
+providers_rpm() {
+  local dir=$E2E_SCRATCH/packages-rpm
+  if [ ! -e "$dir/made" ]; then
+    mkdir -p "$dir"
+    cpack -G RPM -B "$dir" --config "$E2E_BUILD/CPackConfig.cmake" >"$dir/cpack.log" 2>&1 ||
+      { cat "$dir/cpack.log"; return 1; }
+    touch "$dir/made"
+  fi
+  ls "$dir/${PACKAGE}-"[0-9]*.x86_64.rpm
 }
 
 # What registering changes in sfcb: its staging area and provider
@@ -62,6 +83,7 @@ back_to_the_deployment_by_hand() {
 
 test_the_deb_registers_itself_with_sfcb_and_its_removal_leaves_sfcb_as_it_was() {
   local deb
+  real_package_tools
   deb=$(providers_deb) || fail "cpack could not make the DEB"
   trap back_to_the_deployment_by_hand EXIT
   undeploy_by_hand
@@ -101,6 +123,7 @@ $(cat "$E2E_SCRATCH/sfcb-diff")"
 
 test_without_an_object_manager_the_deb_installs_and_says_so_in_one_line() {
   local deb
+  real_package_tools
   deb=$(providers_deb) || fail "cpack could not make the DEB"
   trap '! dpkg -s "$PACKAGE" >/dev/null 2>&1 || dpkg -r "$PACKAGE" >/dev/null 2>&1' EXIT
   sfcb_state >"$E2E_SCRATCH/sfcb-before"
@@ -111,4 +134,62 @@ test_without_an_object_manager_the_deb_installs_and_says_so_in_one_line() {
   expect_ok env PATH=/usr/sbin:/usr/bin:/sbin:/bin dpkg -r "$PACKAGE"
   sfcb_state >"$E2E_SCRATCH/sfcb-after"
   diff "$E2E_SCRATCH/sfcb-before" "$E2E_SCRATCH/sfcb-after" || fail "sfcb changed"
+}
+
+# rpm runs the package's scriptlets with a PATH of its own, which lacks the
+# bin directory of the suite's sfcb (/opt/sfcb). A plain `rpm -i` finds that
+# sfcb once its prefix is named in the registration's configuration file, or
+# through links to its tools in a standard place; removing the package leaves
+# sfcb as it was. (Debian's rpm installs only with --force-debian, and this
+# host's rpm database holds none of the libraries the package needs.)
+rpm_install() { expect_ok rpm -i --nodeps --force-debian "$1"; }
+back_to_the_deployment_without_the_rpm() {
+  rpm -q "$PACKAGE" >/dev/null 2>&1 && rpm -e "$PACKAGE" >/dev/null 2>&1
+  rm -f "$REGISTRATION_CONF" /usr/local/bin/sfcbstage /usr/local/bin/sfcbrepos
+  deploy_as_readme_says >/dev/null || echo "    the deployment by hand could not be put back"
+  restart_sfcb
+}
+
+test_a_plain_rpm_install_finds_sfcb_under_its_own_prefix() {
+  local rpm how
+  real_package_tools
+  rpm=$(providers_rpm) || fail "cpack could not make the RPM"
+  trap back_to_the_deployment_without_the_rpm EXIT
+  undeploy_by_hand
+  wait_until_sfcb forgets
+  sfcb_state >"$E2E_SCRATCH/sfcb-before"
+
+  # Nothing tells the scriptlet where sfcb is.
+  rpm_install "$rpm"
+  expect_out_contains "no CIM object manager (sfcb or OpenPegasus) found; nothing registered"
+  expect_ok rpm -e "$PACKAGE"
+
+  for how in configured linked; do
+    rm -f "$REGISTRATION_CONF" /usr/local/bin/sfcbstage /usr/local/bin/sfcbrepos
+    case $how in
+      configured)
+        mkdir -p "$(dirname "$REGISTRATION_CONF")"
+        printf '# sfcb built from source\nprefix = /opt/sfcb\n' >"$REGISTRATION_CONF" ;;
+      linked)
+        mkdir -p /usr/local/bin
+        ln -s /opt/sfcb/bin/sfcbstage /opt/sfcb/bin/sfcbrepos /usr/local/bin/ ;;
+    esac
+    rpm_install "$rpm"
+    expect_out_contains "registered with sfcb (/opt/sfcb)" \
+      "linked the plug-ins into /opt/sfcb/lib/cmpi" "restarted sfcbd with $SFCB_AUTH_CFG to load the change"
+    wait_until_sfcb answers
+    expect_out_contains 'VLX_SambaFileShare.InstanceID="Samba:projects"'
+    grep -qs "$RPM_PROVIDER_DIR/libtallowen.so" /proc/[0-9]*/maps ||
+      fail "sfcb found $how: no process of sfcb has the RPM's libtallowen loaded"
+
+    expect_ok rpm -e "$PACKAGE"
+    expect_out_contains "unregistered from sfcb (/opt/sfcb)"
+    wait_until_sfcb forgets
+    sfcb_state >"$E2E_SCRATCH/sfcb-after"
+    diff "$E2E_SCRATCH/sfcb-before" "$E2E_SCRATCH/sfcb-after" >"$E2E_SCRATCH/sfcb-diff" ||
+      fail "sfcb found $how is not as it was before the RPM:
+$(cat "$E2E_SCRATCH/sfcb-diff")"
+    [ ! -e "$RPM_PROVIDER_DIR/libtallowen.so" ] && [ ! -e /var/lib/samba_cim_providers ] ||
+      fail "the RPM left files behind"
+  done
 }
