@@ -14,7 +14,7 @@
 #   2. enters private mount, network, IPC, UTS and PID namespaces (loopback up);
 #      overlays over /opt/sfcb and /var, and empty file systems over /srv and
 #      /tmp, keep them private;
-#   3. lays the simulated Samba host (build/simhost/simhost) over /etc, /usr and /run;
+#   3. lays the simulated Samba host (build/simhost/simhost) over /etc, /usr, /var and /run;
 #   4. deploys the installed files into sfcb with the README's own commands,
 #      starts sfcb with basic authentication and two users, runs the cases,
 #      stops sfcb.

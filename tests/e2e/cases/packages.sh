@@ -167,9 +167,9 @@ test_a_plain_rpm_install_finds_sfcb_under_its_own_prefix() {
   for how in configured linked; do
     rm -f "$REGISTRATION_CONF" /usr/local/bin/sfcbstage /usr/local/bin/sfcbrepos
     case $how in
-      configured)
-        mkdir -p "$(dirname "$REGISTRATION_CONF")"
-        printf '# sfcb built from source\nprefix = /opt/sfcb\n' >"$REGISTRATION_CONF" ;;
+      configured)  # as the README says
+        expect_ok eval "$(readme_block "registration configuration")"
+        grep -qx 'prefix = /opt/sfcb' "$REGISTRATION_CONF" || fail "the README's file names no /opt/sfcb" ;;
       linked)
         mkdir -p /usr/local/bin
         ln -s /opt/sfcb/bin/sfcbstage /opt/sfcb/bin/sfcbrepos /usr/local/bin/ ;;
