@@ -1,5 +1,6 @@
 // The one VLX_SambaFileExportService instance: its path, its properties from
 // the global section and from the host, and the checks that open each read.
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -476,6 +477,31 @@ TEST_F(ServiceInstanceTest, RpmWinsOverDpkgAndNeitherLeavesThePackageUnknown) {
   EXPECT_FALSE(instance.properties.has("InstallDate"));
   EXPECT_EQ(ErrorLog(),
             (std::vector<std::string>{"getInstalledRPMName returning NULL", "strptime failed\n"}));
+}
+
+// The exported probes answer alike on both kinds of host: the package without
+// a line feed, and its install date in the form rpm writes it.
+TEST_F(ServiceInstanceTest, ExportedPackageProbesAnswerOnBothKindsOfHost) {
+  void* library = dlopen(QUENDOR_LIBRARY, RTLD_NOW);
+  ASSERT_NE(library, nullptr) << dlerror();
+  using Probe = std::string (*)();
+  const auto name = reinterpret_cast<Probe>(dlsym(library, "_Z19getInstalledRPMNameB5cxx11v"));
+  const auto date = reinterpret_cast<Probe>(dlsym(library, "_Z19getInstalledRPMDateB5cxx11v"));
+  ASSERT_NE(name, nullptr);
+  ASSERT_NE(date, nullptr);
+  TimeZone utc("UTC");
+
+  ScriptInstalledHost("Install Date: Mon Aug  9 14:58:08 2010");
+  EXPECT_EQ(name(), kPackage);
+  EXPECT_EQ(date(), "Mon Aug  9 14:58:08 2010");
+
+  sim_.ScriptCommand("rpm", {"-q", "samba"}, 1, "");
+  sim_.ScriptCommand("dpkg-query", kDpkgQueryArgs, 0, DpkgLine("install ok installed"));
+  sim_.WriteFile("/var/lib/dpkg/info/samba.list", "/.\n");
+  SetModificationTime("/var/lib/dpkg/info/samba.list", kListChanged);
+  EXPECT_EQ(name(), "samba-2:4.17.12+dfsg-0+deb12u1.amd64");
+  EXPECT_EQ(date(), "Tue Nov 14 22:13:20 2023");
+  dlclose(library);
 }
 
 TEST_F(ServiceInstanceTest, DomainSidIsTheFifthTokenAfterSid) {
