@@ -96,10 +96,10 @@ void LayFreshHost() {
 
   // The machine's own package tools stay at hand for a test that lets a
   // command reach them (UseRealCommand): packaging runs dpkg-query, rpm.
+  fs::create_directories(kKeptProgramsDir);
   for (const char* program : {"rpm", "dpkg-query"}) {
     const std::string real = std::string("/usr/bin/") + program;
     const std::string kept = std::string(kKeptProgramsDir) + "/" + program;
-    fs::create_directories(kKeptProgramsDir);
     if (fs::exists(real) && !fs::exists(kept)) fs::copy_file(real, kept);
   }
   InstallFake("fake-command", "/usr/bin/rpm");
