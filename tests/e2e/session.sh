@@ -42,13 +42,13 @@ skip_in() {
 
 # Ends the current test as failed.
 fail() {
-  echo "    FAIL: $*"
+  echo "    FAIL [$E2E_CIMOM]: $*"
   exit 1
 }
 
 # Shows the last command's output after a failure message.
 fail_with_output() {
-  echo "    FAIL: $1"
+  echo "    FAIL [$E2E_CIMOM]: $1"
   echo "      command: ${LAST_COMMAND:-}"
   echo "      exit status: ${STATUS:-}"
   [ -z "${OUT:-}" ] || printf '%s\n' "$OUT" | sed 's/^/      stdout: /'
@@ -289,7 +289,7 @@ run_with_time_limit() {  # SECONDS FILE NAME
   local test=$!
   (
     sleep "$1"
-    echo "    FAIL: still running after $1 s"
+    echo "    FAIL [$E2E_CIMOM]: still running after $1 s"
     pkill -TERM -P "$test"
     kill -TERM "$test"
   ) &

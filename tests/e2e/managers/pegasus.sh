@@ -1,6 +1,7 @@
 # OpenPegasus (/opt/pegasus, ../shared/pegasus) as the object manager of an
 # end-to-end run: what session.sh asks of a manager (see README.md, "Object
 # managers").
+# shellcheck shell=bash disable=SC2034  # the variables are read by session.sh and the cases
 
 CIMOM_TITLE=OpenPegasus
 CIMOM_PREFIX=/opt/pegasus

@@ -1,5 +1,6 @@
 # sfcb (/opt/sfcb, ../shared/cimom) as the object manager of an end-to-end
 # run: what session.sh asks of a manager (see README.md, "Object managers").
+# shellcheck shell=bash disable=SC2034  # the variables are read by session.sh and the cases
 
 CIMOM_TITLE=sfcb
 CIMOM_PREFIX=/opt/sfcb
