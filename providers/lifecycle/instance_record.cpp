@@ -176,6 +176,18 @@ CmpiInstance RebuildInstance(const InstanceRecord& record, const std::string& na
   CmpiObjectPath path(nameSpace.c_str(), record.className.c_str());
   for (const auto& [name, value] : record.keys) path.setKey(name.c_str(), CmpiData(value.c_str()));
   CmpiInstance instance(path);
+  // An object manager may fill a new instance with every property of its
+  // class; a filter set before anything else keeps the recorded ones alone.
+  std::vector<const char*> names;
+  for (const RecordedProperty& property : record.properties) {
+    if (!property.value.null) names.push_back(property.name.c_str());
+  }
+  names.push_back(nullptr);
+  std::vector<const char*> keyNames;
+  for (const auto& key : record.keys) keyNames.push_back(key.first.c_str());
+  keyNames.push_back(nullptr);
+  CMPIInstance* encoded = instance.getEnc();
+  encoded->ft->setPropertyFilter(encoded, names.data(), keyNames.data());
   for (const RecordedProperty& property : record.properties) {
     CmpiData data;
     if (Rebuild(property.value, data)) instance.setProperty(property.name.c_str(), data);

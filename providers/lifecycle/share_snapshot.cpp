@@ -1,8 +1,10 @@
 #include "providers/lifecycle/share_snapshot.h"
 
 #include <exception>
+#include <utility>
 
 #include "conf/trevix_log.h"
+#include "framework/property_list.h"
 #include "framework/share_results.h"
 #include "providers/service/service_instance.h"
 
@@ -15,6 +17,7 @@ struct RecordingResult {
   CMPIResult result;
   std::vector<InstanceRecord>* records;
   const char* className;
+  std::vector<std::string> keyNames;
 };
 
 CMPIStatus Ok() { return CMPIStatus{CMPI_RC_OK, nullptr}; }
@@ -38,7 +41,7 @@ CMPIStatus ReturnInstance(const CMPIResult* result, const CMPIInstance* instance
   RecordingResult* recorder = RecorderOf(result);
   try {
     recorder->records->push_back(
-        RecordInstance(CmpiInstance(instance), recorder->className, {"InstanceID"}));
+        RecordInstance(CmpiInstance(instance), recorder->className, recorder->keyNames));
   } catch (const CmpiStatus& status) {
     return CMPIStatus{status.rc(), nullptr};
   } catch (const std::exception&) {
@@ -50,12 +53,31 @@ CMPIStatus ReturnInstance(const CMPIResult* result, const CMPIInstance* instance
 const CMPIResultFT kRecordingResultFT = {200,          Release,          Clone,      ReturnData,
                                          ReturnInstance, ReturnObjectPath, ReturnDone, ReturnError};
 
+// A result that records into `records`; every instance goes through the
+// narrowing of sent instances first, as the providers' own operations do.
+class Recorder {
+ public:
+  Recorder(const char* className, std::vector<std::string> keyNames, std::vector<InstanceRecord>& records)
+      : recording_{CMPIResult{nullptr, &kRecordingResultFT}, &records, className, std::move(keyNames)},
+        result_(&recording_.result),
+        sent_(result_, nullptr) {
+    recording_.result.hdl = &recording_;
+  }
+  Recorder(const Recorder&) = delete;
+  Recorder& operator=(const Recorder&) = delete;
+
+  CmpiResult& stream() { return sent_.stream(); }
+
+ private:
+  RecordingResult recording_;
+  CmpiResult result_;
+  PropertyListResult sent_;
+};
+
 void RecordShares(const char* className, const std::string& nameSpace,
                   std::vector<InstanceRecord>& records) {
-  RecordingResult recorder{CMPIResult{nullptr, &kRecordingResultFT}, &records, className};
-  recorder.result.hdl = &recorder;
-  CmpiResult result(&recorder.result);
-  utilEnumInstancesResponse(result, CmpiObjectPath(nameSpace.c_str(), className));
+  Recorder recorder(className, {"InstanceID"}, records);
+  utilEnumInstancesResponse(recorder.stream(), CmpiObjectPath(nameSpace.c_str(), className));
 }
 
 }  // namespace
@@ -65,10 +87,10 @@ Snapshot TakeSnapshot(const std::string& nameSpace) {
   RecordShares(kShareClass, nameSpace, snapshot.shares);
   RecordShares(kSettingClass, nameSpace, snapshot.shares);
   try {
-    CmpiInstance service =
-        quendor::MakeSambaServiceInstance(quendor::MakeSambaServicePath(nameSpace.c_str()));
-    snapshot.service.push_back(RecordInstance(
-        service, kServiceClass, {"SystemCreationClassName", "SystemName", "CreationClassName", "Name"}));
+    Recorder recorder(kServiceClass, {"SystemCreationClassName", "SystemName", "CreationClassName", "Name"},
+                      snapshot.service);
+    recorder.stream().returnData(
+        quendor::MakeSambaServiceInstance(quendor::MakeSambaServicePath(nameSpace.c_str())));
   } catch (const CmpiStatus& status) {
     trevix_log::Error("Cannot read the Samba service for its indications: %s",
                       status.msg() != nullptr ? status.msg() : "no message");

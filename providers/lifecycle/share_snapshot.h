@@ -1,8 +1,9 @@
 // What the providers show at one moment: every share as VLX_SambaFileShare
 // and as VLX_SambaExportedFileShareSetting, and the one
 // VLX_SambaFileExportService, each as getInstance returns it. The instances
-// are built by the providers' own enumeration and service functions, so that
-// whatever changes in how those read smb.conf is compared as the clients see it.
+// are built by the providers' own enumeration and service functions and
+// narrowed as the providers send them (PropertyListResult), so that whatever
+// changes in how those read smb.conf is compared as the clients see it.
 #pragma once
 
 #include <string>
