@@ -48,3 +48,13 @@ bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
   }
   return true;
 }
+
+bool IsGlobalSectionName(std::string_view name) {
+  std::string folded;
+  for (char c : name) {
+    if (c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f' || c == '\n') continue;
+    folded += FoldAsciiLetter(c);
+    if (folded.size() > 7) return false;
+  }
+  return folded == "global" || folded == "globals";
+}
