@@ -116,7 +116,7 @@ class ConfigurationReader {
 void ConfigurationReader::Problem(bool fatal, const LineOrigin& origin, const std::string& what) {
   std::string text = what;
   if (origin.file >= 0) text += " (" + conf_.files[origin.file] + ", byte " + std::to_string(origin.begin) + ")";
-  trevix_log::Error("%s", text.c_str());
+  if (conf_.logProblems) trevix_log::Error("%s", text.c_str());
   conf_.problems.push_back(std::move(text));
   if (fatal) ++conf_.fatalProblems;
 }
@@ -340,8 +340,9 @@ void ConfigurationReader::Finish() {
   if (!netbios.set) netbios = EffectiveValue{Keep(DefaultNetbiosName()), {}, true};
 }
 
-SambaConfiguration ReadSambaConfiguration(std::string_view smbConf) {
+SambaConfiguration ReadSambaConfiguration(std::string_view smbConf, bool logProblems) {
   SambaConfiguration conf;
+  conf.logProblems = logProblems;
   conf.readable = smbConf.data() != nullptr;
   conf.files.push_back(host_paths::kSmbConf);
   ConfigurationReader reader(conf);

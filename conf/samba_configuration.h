@@ -97,6 +97,7 @@ class SambaConfiguration {
   std::vector<std::string> problems;
   size_t fatalProblems = 0;  // how many of them make Samba refuse the file
   bool readable = false;     // smb.conf itself could be read
+  bool logProblems = true;
 
   const EffectiveValue& Global(SambaParameter parameter) const {
     return global[static_cast<size_t>(parameter) - kShareParameterCount];
@@ -115,5 +116,7 @@ class SambaConfiguration {
 // Reads /etc/samba/smb.conf and the files it includes.
 SambaConfiguration ReadSambaConfiguration();
 // Reads `smbConf` as the content of /etc/samba/smb.conf (which must outlive
-// the result), and the files it includes from disk.
-SambaConfiguration ReadSambaConfiguration(std::string_view smbConf);
+// the result), and the files it includes from disk. Problems are logged at
+// LOG_ERR unless `logProblems` is false (a change reading its new content
+// back would log the file's problems a second time).
+SambaConfiguration ReadSambaConfiguration(std::string_view smbConf, bool logProblems = true);

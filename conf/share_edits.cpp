@@ -147,19 +147,24 @@ std::string WhyNotServedAsAsked(const SambaConfiguration& before, const SambaCon
   for (size_t i = 0; i < kGlobalParameterCount; ++i) {
     if (before.global[i].text != after.global[i].text) return "The global parameters would change too";
   }
-  size_t others = 0;
+  // A change keeps the order in which Samba makes the other shares: the two
+  // lists are walked side by side, each without the changed share.
+  const auto isTarget = [shareName](const ConfShare& share) { return EqualsIgnoringAsciiCase(share.name, shareName); };
+  size_t j = 0;
   for (const ConfShare& old : before.shares) {
-    if (EqualsIgnoringAsciiCase(old.name, shareName)) continue;
-    ++others;
-    const size_t now = after.FindShare(old.name);
-    if (now == after.shares.size()) return "Samba would no longer serve the share " + old.name;
+    if (isTarget(old)) continue;
+    while (j < after.shares.size() && isTarget(after.shares[j])) ++j;
+    if (j == after.shares.size() || after.shares[j].name != old.name) {
+      return "Samba would no longer serve the share " + old.name + " as it does";
+    }
     for (size_t p = 0; p < kShareParameterCount; ++p) {
-      if (old.values[p].text != after.shares[now].values[p].text) {
+      if (old.values[p].text != after.shares[j].values[p].text) {
         return "The share " + old.name + " would change too (" + InfoOf(static_cast<SambaParameter>(p)).name + ")";
       }
     }
+    ++j;
   }
-  const size_t expected = others + (settings != nullptr ? 1 : 0);
-  if (after.shares.size() != expected) return "Samba would read other shares from the new smb.conf";
+  while (j < after.shares.size() && isTarget(after.shares[j])) ++j;
+  if (j != after.shares.size()) return "Samba would read other shares from the new smb.conf";
   return "";
 }

@@ -88,7 +88,7 @@ struct CurrentFile {
 int Finish(const CurrentFile& current, const std::string& content, std::string_view shareName,
            const std::vector<ParameterSetting>* settings, int failed, std::string* problem) {
   if (content == current.bytes.view()) return 0;  // nothing to change
-  const SambaConfiguration after = ReadSambaConfiguration(content);
+  const SambaConfiguration after = ReadSambaConfiguration(content, false);
   const std::string why = WhyNotServedAsAsked(current.conf, after, shareName, settings);
   if (!why.empty()) {
     Tell(problem, "The change was not made: " + why);
