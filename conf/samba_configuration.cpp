@@ -25,12 +25,6 @@ bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' ||
 char FoldLetter(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 char RaiseLetter(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
-std::string Folded(std::string_view name) {
-  std::string folded(name);
-  for (char& c : folded) c = FoldLetter(c);
-  return folded;
-}
-
 std::string_view TrimSpaces(std::string_view text) {
   size_t begin = 0;
   while (begin < text.size() && IsSpace(text[begin])) ++begin;
@@ -65,6 +59,18 @@ bool Continues(std::string_view text, size_t begin, size_t end) {
   return end > begin && text[end - 1] == '\\';
 }
 
+// Whether `line` starts with the letters of `name` (lower case, no blanks),
+// letter case and blanks ignored: a cheap test before a parameter lookup.
+bool StartsLike(std::string_view line, std::string_view name) {
+  size_t i = 0;
+  for (char letter : name) {
+    while (i < line.size() && IsSpace(line[i])) ++i;
+    if (i == line.size() || FoldLetter(line[i]) != letter) return false;
+    ++i;
+  }
+  return true;
+}
+
 // The host name's first label in capitals: Samba's default NetBIOS name.
 std::string DefaultNetbiosName() {
   char host[256] = {};
@@ -77,9 +83,42 @@ std::string DefaultNetbiosName() {
 
 }  // namespace
 
+namespace {
+
+size_t CaseBlindHash(std::string_view name) {
+  size_t hash = 14695981039346656037ull;  // FNV-1a over the folded bytes
+  for (char c : name) hash = (hash ^ static_cast<unsigned char>(FoldLetter(c))) * 1099511628211ull;
+  return hash;
+}
+
+}  // namespace
+
 size_t SambaConfiguration::FindShare(std::string_view name) const {
-  const auto found = shareIndex_.find(Folded(name));
-  return found == shareIndex_.end() ? shares.size() : found->second;
+  if (shareIndex_.empty()) return shares.size();
+  const size_t mask = shareIndex_.size() - 1;
+  for (size_t slot = CaseBlindHash(name) & mask; shareIndex_[slot] != 0; slot = (slot + 1) & mask) {
+    if (EqualsIgnoringAsciiCase(shares[shareIndex_[slot] - 1].name, name)) return shareIndex_[slot] - 1;
+  }
+  return shares.size();
+}
+
+void SambaConfiguration::ReserveIndex(size_t count) {
+  size_t size = 64;
+  while (size < 2 * count) size *= 2;
+  if (size <= shareIndex_.size()) return;
+  shareIndex_.assign(size, 0);
+  for (size_t placed = 0; placed < shares.size(); ++placed) IndexShare(placed);
+}
+
+void SambaConfiguration::IndexShare(size_t share) {
+  if (2 * (share + 1) > shareIndex_.size()) {
+    ReserveIndex(2 * (share + 1));  // every share placed again, this one too
+    return;
+  }
+  const size_t mask = shareIndex_.size() - 1;
+  size_t slot = CaseBlindHash(shares[share].name) & mask;
+  while (shareIndex_[slot] != 0) slot = (slot + 1) & mask;
+  shareIndex_[slot] = share + 1;
 }
 
 class ConfigurationReader {
@@ -101,12 +140,34 @@ class ConfigurationReader {
   std::string_view Keep(std::string text) { return conf_.texts_.emplace_back(std::move(text)); }
   void Problem(bool fatal, const LineOrigin& origin, const std::string& what);
   void CloseRange(int file, size_t end);
+  // A line of a share that a partial reading passes over: only a copy of
+  // the share read, or an include, matters.
+  void SkippedLine(std::string_view line);
+  // Room for the shares of a text of this size, guessed.
+  void Reserve(std::string_view text) {
+    const size_t guess = text.size() / 128 + 8;
+    conf_.shares.reserve(conf_.shares.size() + guess);
+    conf_.ReserveIndex(conf_.shares.size() + guess);
+    if (conf_.forEditing) {
+      conf_.sections.reserve(conf_.sections.size() + guess);
+      conf_.lines.reserve(conf_.lines.size() + 4 * guess);
+    }
+  }
+
+ public:
+  void Start(std::string_view text) { Reserve(text); }
+
+ private:
 
   SambaConfiguration& conf_;
   // What a new share starts with: Samba's defaults as the global section has
   // changed them so far.
   std::array<EffectiveValue, kShareParameterCount> defaults_;
   size_t current_ = kNone;  // the share whose lines these are; kNone: global
+ public:
+  std::string_view onlyShare_;  // a partial reading's share
+ private:
+  bool skipping_ = false;       // in a share that a partial reading passes over
   std::vector<std::pair<size_t, size_t>> openRanges_;  // per file: share, range
   std::vector<int> includeStack_;
   std::string joined_;  // scratch for a line that goes on on the next ones
@@ -124,7 +185,7 @@ void ConfigurationReader::Problem(bool fatal, const LineOrigin& origin, const st
 void ConfigurationReader::CloseRange(int file, size_t end) {
   if (static_cast<size_t>(file) >= openRanges_.size()) return;
   const auto [share, range] = openRanges_[file];
-  if (share != kNone) conf_.shares[share].sections[range].end = end;
+  if (share != kNone) conf_.sections[range].end = end;
   openRanges_[file] = {kNone, kNone};
 }
 
@@ -171,6 +232,10 @@ void ConfigurationReader::ReadFile(int file, std::string_view text, int depth) {
     const LineOrigin origin{file, pos, next};
     pos = next;
 
+    if (skipping_ && line[0] != '[') {
+      SkippedLine(line);
+      continue;
+    }
     if (line[0] == '[') {
       Header(file, line, origin);
       continue;
@@ -193,22 +258,38 @@ void ConfigurationReader::Header(int file, std::string_view line, const LineOrig
     return;
   }
   CloseRange(file, origin.begin);
-  const std::string name = WithoutBlankRuns(line.substr(1, close - 1));
+  std::string_view name = line.substr(1, close - 1);
+  skipping_ = false;
   if (IsGlobalSectionName(name)) {
     current_ = kNone;
     return;
   }
-  const auto [found, isNew] = conf_.shareIndex_.emplace(Folded(name), conf_.shares.size());
-  if (isNew) {
+  if (conf_.partial &&
+      !EqualsIgnoringAsciiCase(HasBlankRun(name) ? std::string_view(Keep(WithoutBlankRuns(name))) : name,
+                               onlyShare_)) {
+    current_ = kNone;
+    skipping_ = true;
+    return;
+  }
+  const size_t found = conf_.FindShare(name);
+  if (found < conf_.shares.size()) {
+    current_ = found;
+  } else {
+    // The name lives as long as the configuration: a stretch of the file,
+    // or a text of its own.
+    if (HasBlankRun(name) || line.data() == joined_.data()) name = Keep(WithoutBlankRuns(name));
+    current_ = conf_.shares.size();
     ConfShare share;
     share.name = name;
     share.values = defaults_;
-    conf_.shares.push_back(std::move(share));
+    conf_.shares.push_back(share);
+    conf_.IndexShare(current_);
   }
-  current_ = found->second;
   ConfShare& share = conf_.shares[current_];
-  share.sections.push_back(SectionRange{file, origin.begin, origin.end, origin.end});
-  openRanges_[file] = {current_, share.sections.size() - 1};
+  if (conf_.forEditing) {
+    conf_.sections.push_back(SectionRange{current_, file, origin.begin, origin.end});
+    openRanges_[file] = {current_, conf_.sections.size() - 1};
+  }
   if (file == 0) {
     share.lastLine = origin;
   } else {
@@ -234,7 +315,7 @@ void ConfigurationReader::Parameter(int file, std::string_view line, const LineO
   }
   const std::optional<ParameterRow> row = LookUpParameter(key);
   if (!row) return;  // a parameter the classes do not expose
-  if (share != nullptr && file == 0) share->lines.push_back(ParameterLine{*row, origin, equals});
+  if (share != nullptr && file == 0 && conf_.forEditing) conf_.lines.push_back(ParameterLine{current_, *row, origin, equals});
 
   std::string_view value = TrimSpaces(line.substr(lineEquals + 1));
   // A joined line lives in scratch space, and a value whose blanks Samba
@@ -243,6 +324,7 @@ void ConfigurationReader::Parameter(int file, std::string_view line, const LineO
   const SambaParameter parameter = row->parameter;
 
   if (parameter == SambaParameter::Include) {
+    if (conf_.partial) conf_.needsWholeReading = true;
     Include(value, origin);
     return;
   }
@@ -284,7 +366,21 @@ void ConfigurationReader::Parameter(int file, std::string_view line, const LineO
   }
 }
 
+void ConfigurationReader::SkippedLine(std::string_view line) {
+  if (!StartsLike(line, "copy") && !StartsLike(line, "include")) return;
+  const size_t equals = line.find('=');
+  if (equals == std::string_view::npos) return;
+  const std::optional<ParameterRow> row = LookUpParameter(line.substr(0, equals));
+  if (!row) return;
+  const std::string_view value = TrimSpaces(line.substr(equals + 1));
+  if (row->parameter == SambaParameter::Include ||
+      (row->parameter == SambaParameter::Copy && EqualsIgnoringAsciiCase(WithoutBlankRuns(value), onlyShare_))) {
+    conf_.needsWholeReading = true;
+  }
+}
+
 void ConfigurationReader::Copy(std::string_view source, const LineOrigin& origin) {
+  if (conf_.partial) conf_.needsWholeReading = true;  // the source may be a share passed over
   const size_t from = conf_.FindShare(source);
   if (from == conf_.shares.size() || from == current_) {
     Problem(true, origin,
@@ -328,6 +424,7 @@ void ConfigurationReader::Include(std::string_view name, const LineOrigin& here)
   }
   const std::string_view text = bytes->view();
   conf_.includedBytes_.push_back(std::move(bytes));
+  Reserve(text);
   conf_.files.push_back(path);
   ReadFile(static_cast<int>(conf_.files.size()) - 1, text, depth + 1);
   depth_ = depth;
@@ -340,12 +437,17 @@ void ConfigurationReader::Finish() {
   if (!netbios.set) netbios = EffectiveValue{Keep(DefaultNetbiosName()), {}, true};
 }
 
-SambaConfiguration ReadSambaConfiguration(std::string_view smbConf, bool logProblems) {
+SambaConfiguration ReadSambaConfiguration(std::string_view smbConf, bool logProblems, const char* onlyShare,
+                                          bool forEditing) {
   SambaConfiguration conf;
+  conf.forEditing = forEditing;
   conf.logProblems = logProblems;
+  conf.partial = onlyShare != nullptr;
   conf.readable = smbConf.data() != nullptr;
   conf.files.push_back(host_paths::kSmbConf);
   ConfigurationReader reader(conf);
+  if (onlyShare != nullptr) reader.onlyShare_ = onlyShare;
+  reader.Start(smbConf);
   reader.ReadFile(0, smbConf, 0);
   // Without smb.conf Samba has no configuration, and no defaults to show.
   if (conf.readable) reader.Finish();

@@ -26,7 +26,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "conf/read_whole_file.h"
@@ -45,9 +44,10 @@ struct EffectiveValue {
   bool set = false;       // false: Samba has no value for it
 };
 
-// A line of a share that sets a parameter the classes expose, or copies or
-// includes.
+// A line of smb.conf in a share's section that sets a parameter the classes
+// expose, or copies or includes.
 struct ParameterLine {
+  size_t share = 0;  // index into SambaConfiguration::shares
   ParameterRow row;
   LineOrigin origin;
   size_t equals = 0;  // offset of its first "=" in its file
@@ -56,17 +56,17 @@ struct ParameterLine {
 // A stretch of one file that belongs to a share: from its header line to
 // the next header line of that file, or the end of the file.
 struct SectionRange {
+  size_t share = 0;  // index into SambaConfiguration::shares
   int file = 0;
   size_t begin = 0;
-  size_t headerEnd = 0;  // just past the header line
   size_t end = 0;
 };
 
 struct ConfShare {
-  std::string name;  // as its first header writes it, blank runs as one
+  // As its first header writes it, blank runs as one; a view into the file
+  // or into the configuration's own texts, valid while the configuration is.
+  std::string_view name;
   std::array<EffectiveValue, kShareParameterCount> values;
-  std::vector<SectionRange> sections;
-  std::vector<ParameterLine> lines;
   // The last header or parameter line of the share in smb.conf: where a new
   // parameter line goes.
   LineOrigin lastLine;
@@ -93,11 +93,21 @@ class SambaConfiguration {
   std::vector<std::string> files;
   std::array<EffectiveValue, kGlobalParameterCount> global;
   std::vector<ConfShare> shares;  // in the order Samba creates them
+  // Kept by a reading for editing only:
+  std::vector<SectionRange> sections;  // of every share, in the order they are read
+  std::vector<ParameterLine> lines;    // of every share, in smb.conf only, in file order
+  bool forEditing = false;
   // What the reader passed over, one sentence each (logged as it is found).
   std::vector<std::string> problems;
   size_t fatalProblems = 0;  // how many of them make Samba refuse the file
   bool readable = false;     // smb.conf itself could be read
   bool logProblems = true;
+  // Only the global section and one share were read (see
+  // ReadSambaConfiguration); the other shares are not in `shares`.
+  bool partial = false;
+  // A partial reading met a line that may make the share depend on other
+  // shares (an include anywhere, a copy in it or of it): read it whole.
+  bool needsWholeReading = false;
 
   const EffectiveValue& Global(SambaParameter parameter) const {
     return global[static_cast<size_t>(parameter) - kShareParameterCount];
@@ -108,7 +118,12 @@ class SambaConfiguration {
  private:
   friend class ConfigurationReader;
   friend SambaConfiguration ReadSambaConfiguration();
-  std::unordered_map<std::string, size_t> shareIndex_;  // by name in lower case
+  // The shares by name, letter case ignored: an open-addressing table of
+  // share indexes + 1 (0: empty), a power of two long, kept at most half full.
+  void IndexShare(size_t share);
+  // Makes the table large enough for `shares` shares without growing.
+  void ReserveIndex(size_t shares);
+  std::vector<size_t> shareIndex_;
   std::vector<std::unique_ptr<FileBytes>> includedBytes_;
   std::deque<std::string> texts_;  // values that are no stretch of a file
 };
@@ -119,4 +134,13 @@ SambaConfiguration ReadSambaConfiguration();
 // the result), and the files it includes from disk. Problems are logged at
 // LOG_ERR unless `logProblems` is false (a change reading its new content
 // back would log the file's problems a second time).
-SambaConfiguration ReadSambaConfiguration(std::string_view smbConf, bool logProblems = true);
+//
+// With `onlyShare`, the reading is partial: it reads the global section and
+// the share of that name, and of the other shares' lines only looks for the
+// copy and include lines that could change that share (needsWholeReading).
+// A change reads this little of a large file.
+//
+// `forEditing` also keeps the sections and parameter lines of the shares in
+// smb.conf (`sections`, `lines`), which only a change needs.
+SambaConfiguration ReadSambaConfiguration(std::string_view smbConf, bool logProblems = true,
+                                          const char* onlyShare = nullptr, bool forEditing = false);

@@ -58,14 +58,14 @@ std::string NewLine(const ParameterSetting& setting) {
 
 }  // namespace
 
-std::string WithParametersSet(std::string_view smbConf, const ConfShare& share,
+std::string WithParametersSet(std::string_view smbConf, const SambaConfiguration& conf, size_t share,
                               const std::vector<ParameterSetting>& settings) {
   std::vector<Edit> edits;
   std::string added;
   for (const ParameterSetting& setting : settings) {
     bool found = false;
-    for (const ParameterLine& line : share.lines) {
-      if (line.row.parameter != setting.parameter || line.origin.file != 0) continue;
+    for (const ParameterLine& line : conf.lines) {
+      if (line.share != share || line.row.parameter != setting.parameter || line.origin.file != 0) continue;
       found = true;
       // The value starts after the "=" and the blanks that follow it.
       size_t valueStart = line.equals + 1;
@@ -79,7 +79,7 @@ std::string WithParametersSet(std::string_view smbConf, const ConfShare& share,
     if (!found) added += NewLine(setting);
   }
   if (!added.empty()) {
-    const size_t at = share.lastLine.end;
+    const size_t at = conf.shares[share].lastLine.end;
     if (at > 0 && smbConf[at - 1] != '\n') added.insert(0, "\n");
     edits.push_back(Edit{at, at, added});
   }
@@ -98,10 +98,10 @@ std::string WithShareAdded(std::string_view smbConf, std::string_view name,
   return out;
 }
 
-std::string WithShareRemoved(std::string_view smbConf, const ConfShare& share) {
+std::string WithShareRemoved(std::string_view smbConf, const SambaConfiguration& conf, size_t share) {
   std::vector<Edit> edits;
-  for (const SectionRange& range : share.sections) {
-    if (range.file != 0) continue;
+  for (const SectionRange& range : conf.sections) {
+    if (range.share != share || range.file != 0) continue;
     std::string kept;
     for (size_t start = range.begin; start < range.end;) {
       const size_t feed = smbConf.find('\n', start);
@@ -125,7 +125,7 @@ std::string WhyNotServedAsAsked(const SambaConfiguration& before, const SambaCon
   }
   const size_t target = after.FindShare(shareName);
   if (settings == nullptr && target < after.shares.size()) {
-    return "Samba would still serve the share " + after.shares[target].name;
+    return "Samba would still serve the share " + std::string(after.shares[target].name);
   }
   if (settings != nullptr) {
     if (target == after.shares.size() || after.shares[target].name.empty()) {
@@ -133,13 +133,13 @@ std::string WhyNotServedAsAsked(const SambaConfiguration& before, const SambaCon
     }
     const ConfShare& share = after.shares[target];
     if (share.name != shareName) {
-      return "Samba would read the share name as \"" + share.name + "\"";
+      return "Samba would read the share name as \"" + std::string(share.name) + "\"";
     }
     for (const ParameterSetting& setting : *settings) {
       const EffectiveValue& value = share.Value(setting.parameter);
       if (value.text != setting.value) {
         return "Samba would take \"" + std::string(InfoOf(setting.parameter).name) + " = " +
-               std::string(value.text) + "\" for the share " + share.name +
+               std::string(value.text) + "\" for the share " + std::string(share.name) +
                (value.origin.file > 0 ? " from " + after.files[value.origin.file] : std::string());
       }
     }
@@ -147,6 +147,9 @@ std::string WhyNotServedAsAsked(const SambaConfiguration& before, const SambaCon
   for (size_t i = 0; i < kGlobalParameterCount; ++i) {
     if (before.global[i].text != after.global[i].text) return "The global parameters would change too";
   }
+  // A partial reading holds no other share; it is partial only when no line
+  // lets another share depend on this one.
+  if (before.partial) return "";
   // A change keeps the order in which Samba makes the other shares: the two
   // lists are walked side by side, each without the changed share.
   const auto isTarget = [shareName](const ConfShare& share) { return EqualsIgnoringAsciiCase(share.name, shareName); };
@@ -155,11 +158,12 @@ std::string WhyNotServedAsAsked(const SambaConfiguration& before, const SambaCon
     if (isTarget(old)) continue;
     while (j < after.shares.size() && isTarget(after.shares[j])) ++j;
     if (j == after.shares.size() || after.shares[j].name != old.name) {
-      return "Samba would no longer serve the share " + old.name + " as it does";
+      return "Samba would no longer serve the share " + std::string(old.name) + " as it does";
     }
     for (size_t p = 0; p < kShareParameterCount; ++p) {
       if (old.values[p].text != after.shares[j].values[p].text) {
-        return "The share " + old.name + " would change too (" + InfoOf(static_cast<SambaParameter>(p)).name + ")";
+        return "The share " + std::string(old.name) + " would change too (" +
+               InfoOf(static_cast<SambaParameter>(p)).name + ")";
       }
     }
     ++j;

@@ -22,9 +22,9 @@ struct ParameterSetting {
 // any of its names, given the new value: each line keeps its own name and
 // layout up to its value, and an inverted synonym gets the inverted value. A
 // parameter that no line of the share sets gets a new line after the share's
-// last header or parameter line. The share must have no line in an included
-// file.
-std::string WithParametersSet(std::string_view smbConf, const ConfShare& share,
+// last header or parameter line. `share` indexes conf.shares, read from
+// `smbConf`; the share must have no line in an included file.
+std::string WithParametersSet(std::string_view smbConf, const SambaConfiguration& conf, size_t share,
                               const std::vector<ParameterSetting>& settings);
 
 // smb.conf with a new section at its end: an empty line, the header of
@@ -34,7 +34,7 @@ std::string WithShareAdded(std::string_view smbConf, std::string_view name,
 
 // smb.conf without the sections of `share`: their headers, parameter lines
 // and blank lines go, their "#" comment lines stay.
-std::string WithShareRemoved(std::string_view smbConf, const ConfShare& share);
+std::string WithShareRemoved(std::string_view smbConf, const SambaConfiguration& conf, size_t share);
 
 // Why Samba would not serve `after` as asked, compared with `before`, or ""
 // when it would: the share named `shareName` holds exactly `settings` (or,

@@ -70,15 +70,18 @@ int MakeSetting(const char* key, const char* value, ParameterSetting& setting, s
   return 0;
 }
 
-// Reads smb.conf under the caller's lock, as Samba reads it.
+// Reads smb.conf under the caller's lock, as Samba reads it: only the global
+// section and the share `shareName` when no other share can depend on it.
 struct CurrentFile {
   FileBytes bytes;
   bool read = false;
   SambaConfiguration conf;
 
-  CurrentFile() {
+  explicit CurrentFile(const char* shareName) {
     read = ReadWholeFile(host_paths::kSmbConf, bytes);
-    conf = ReadSambaConfiguration(read ? bytes.view() : std::string_view());
+    const std::string_view text = read ? bytes.view() : std::string_view();
+    conf = ReadSambaConfiguration(text, true, shareName, true);
+    if (conf.needsWholeReading) conf = ReadSambaConfiguration(text, true, nullptr, true);
   }
 };
 
@@ -88,8 +91,16 @@ struct CurrentFile {
 int Finish(const CurrentFile& current, const std::string& content, std::string_view shareName,
            const std::vector<ParameterSetting>* settings, int failed, std::string* problem) {
   if (content == current.bytes.view()) return 0;  // nothing to change
-  const SambaConfiguration after = ReadSambaConfiguration(content, false);
-  const std::string why = WhyNotServedAsAsked(current.conf, after, shareName, settings);
+  // Read as the old content was read: partly, unless the new one needs more.
+  const std::string name(shareName);
+  SambaConfiguration after = ReadSambaConfiguration(content, false, current.conf.partial ? name.c_str() : nullptr);
+  std::string why;
+  if (after.needsWholeReading) {
+    after = ReadSambaConfiguration(content, false);
+    why = WhyNotServedAsAsked(ReadSambaConfiguration(current.bytes.view(), false), after, shareName, settings);
+  } else {
+    why = WhyNotServedAsAsked(current.conf, after, shareName, settings);
+  }
   if (!why.empty()) {
     Tell(problem, "The change was not made: " + why);
     return -10;
@@ -99,7 +110,8 @@ int Finish(const CurrentFile& current, const std::string& content, std::string_v
 }
 
 int RefuseIncluded(const ConfShare& share, std::string* problem) {
-  Tell(problem, "The share " + share.name + " is defined in a file that smb.conf includes; change it there");
+  Tell(problem, "The share " + std::string(share.name) +
+                    " is defined in a file that smb.conf includes; change it there");
   return -9;
 }
 
@@ -127,7 +139,7 @@ int CLICreateSambaShare(const char* shareName, const char* path, const char* com
   }
 
   SmbConfChangeLock lock;
-  CurrentFile current;
+  CurrentFile current(shareName);
   // [DATA] beside [data] would be read by Samba as more lines of data, also
   // when [data] lives in an included file.
   if (current.conf.FindShare(shareName) < current.conf.shares.size()) return -1;
@@ -161,7 +173,7 @@ int CLIModifySambaShare(const char* shareName, const std::vector<std::pair<std::
   }
 
   SmbConfChangeLock lock;
-  CurrentFile current;
+  CurrentFile current(shareName);
   const size_t index = current.conf.FindShare(shareName);
   if (index == current.conf.shares.size()) return -1;
   const ConfShare& share = current.conf.shares[index];
@@ -170,8 +182,8 @@ int CLIModifySambaShare(const char* shareName, const std::vector<std::pair<std::
   for (const auto& [key, value] : keysAndValues) {
     trevix_log::Trace("%s property do not exists alredy thus adding", key.c_str());
   }
-  return Finish(current, WithParametersSet(current.bytes.view(), share, settings), share.name, &settings,
-                -4, problem);
+  return Finish(current, WithParametersSet(current.bytes.view(), current.conf, index, settings), share.name,
+                &settings, -4, problem);
 }
 
 int CLIDeleteSambaShare(const char* shareName) { return CLIDeleteSambaShare(shareName, nullptr); }
@@ -186,7 +198,7 @@ int CLIDeleteSambaShare(const char* shareName, std::string* problem) {
   if (IsGlobalSectionName(shareName)) return -6;
 
   SmbConfChangeLock lock;
-  CurrentFile current;
+  CurrentFile current(shareName);
   const size_t index = current.conf.FindShare(shareName);
   if (index == current.conf.shares.size()) {
     trevix_log::Error("Section %s does not exists", shareName);
@@ -195,5 +207,6 @@ int CLIDeleteSambaShare(const char* shareName, std::string* problem) {
   const ConfShare& share = current.conf.shares[index];
   if (share.inIncludedFile) return RefuseIncluded(share, problem);
   if (!lock.Held()) return -2;
-  return Finish(current, WithShareRemoved(current.bytes.view(), share), share.name, nullptr, -2, problem);
+  return Finish(current, WithShareRemoved(current.bytes.view(), current.conf, index), share.name, nullptr, -2,
+                problem);
 }

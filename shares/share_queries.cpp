@@ -62,7 +62,7 @@ int CLIGetSambaShares(ShareNameCallback callback, void* userData) {
   trevix_log::Trace("coming to CLIGetSambaShares ..............");
   const SambaConfiguration conf = ReadSambaConfiguration();
   for (const ConfShare& share : conf.shares) {
-    if (IsShare(share)) callback(share.name.c_str(), userData);
+    if (IsShare(share)) callback(std::string(share.name).c_str(), userData);
   }
   return 0;
 }
@@ -85,7 +85,7 @@ int CLIGetSambaShareInfo(ShareInfoCallback callback, const char* shareName, void
 int CLIGetSambaSharesWithInfo(ShareInfoCallback callback, void* userData) {
   const SambaConfiguration conf = ReadSambaConfiguration();
   for (const ConfShare& share : conf.shares) {
-    if (IsShare(share)) callback(share.name.c_str(), ShareLines(share), userData);
+    if (IsShare(share)) callback(std::string(share.name).c_str(), ShareLines(share), userData);
   }
   return 0;
 }
