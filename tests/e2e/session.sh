@@ -1,9 +1,12 @@
 # The session of the end-to-end suite, sourced by run.sh inside the simulated
-# host: the helpers a case file may use, and the run itself (deploy, start
-# sfcb, run the cases, stop sfcb). README.md describes the helpers.
+# host: the helpers a case file may use, and the run itself (deploy, start the
+# object manager $E2E_CIMOM, run the cases, stop it). README.md describes the
+# helpers; managers/$E2E_CIMOM.sh holds what differs between the managers.
 
 E2E_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 E2E_SOURCE_DIR=$(cd "$E2E_DIR/../.." && pwd)
+# shellcheck source=managers/sfcb.sh
+. "$E2E_DIR/managers/$E2E_CIMOM.sh"
 
 # The two users of the broker; the privilege policy grants only the first.
 GRANTED_USER=sambaadmin
@@ -12,9 +15,12 @@ REFUSED_USER=guest
 REFUSED_PASSWORD=refused-pw
 # The refused user holds every privilege bit except the one the providers ask for.
 REFUSED_PRIVILEGE=0xef
-GRANTED="http://$GRANTED_USER:$GRANTED_PASSWORD@localhost:5988/root/cimv2"
-REFUSED="http://$REFUSED_USER:$REFUSED_PASSWORD@localhost:5988/root/cimv2"
-ANONYMOUS="http://localhost:5988/root/cimv2"
+CLASS_NS=root/cimv2
+# cimom_url [USER:PASSWORD]: the URL of the classes' namespace in the manager.
+cimom_url() { echo "http://${1:+$1@}localhost:$CIMOM_PORT/$CLASS_NS"; }
+GRANTED=$(cimom_url "$GRANTED_USER:$GRANTED_PASSWORD")
+REFUSED=$(cimom_url "$REFUSED_USER:$REFUSED_PASSWORD")
+ANONYMOUS=$(cimom_url)
 SERVICE='VLX_SambaFileExportService.SystemCreationClassName="VLX_UnitaryComputerSystem",SystemName="VLX_UnitaryComputerSystem",CreationClassName="VLX_SambaFileExportService",Name="sambaservice"'
 
 SMB_CONF=/etc/samba/smb.conf
@@ -24,18 +30,25 @@ COMMAND_LOG=/run/simhost/commands.log
 RESPONSES=/run/simhost/responses.tsv
 WBEM_TIMEOUT=${WBEM_TIMEOUT:-60}
 E2E_TEST_TIMEOUT=${E2E_TEST_TIMEOUT:-300}
-SFCB_AUTH_CFG=/opt/sfcb/etc/sfcb/sfcb-auth.cfg
 
 # ---------------------------------------------------------------- results
+# skip_in CIMOM REASON: the test (or, at the top of a case file, every test of
+# the file) does not apply to that object manager; the runner says so.
+skip_in() {
+  [ "$1" = "$E2E_CIMOM" ] || return 0
+  printf '%s\n' "$2" >"$E2E_SCRATCH/skip-reason"
+  exit 77
+}
+
 # Ends the current test as failed.
 fail() {
-  echo "    FAIL: $*"
+  echo "    FAIL [$E2E_CIMOM]: $*"
   exit 1
 }
 
 # Shows the last command's output after a failure message.
 fail_with_output() {
-  echo "    FAIL: $1"
+  echo "    FAIL [$E2E_CIMOM]: $1"
   echo "      command: ${LAST_COMMAND:-}"
   echo "      exit status: ${STATUS:-}"
   [ -z "${OUT:-}" ] || printf '%s\n' "$OUT" | sed 's/^/      stdout: /'
@@ -188,29 +201,28 @@ $diffs"
 }
 
 # ---------------------------------------------------------------- the broker
-# (Re)starts sfcb with a configuration (default: the one with basic
-# authentication) and the environment of the call (LD_LIBRARY_PATH=...
-# restart_sfcb); the reset before the next test puts the default back.
-restart_sfcb() {         # [CFG]
-  local cfg=${1:-$SFCB_AUTH_CFG}
-  # sfcb-start's own shell lines are no command of the providers.
+# (Re)starts the object manager with basic authentication, or without it
+# ("no-auth"), and with the environment of the call (LD_LIBRARY_PATH=...
+# restart_cimom); the reset before the next test puts the default back.
+restart_cimom() {        # [no-auth]
+  local mode=${1:-auth}
+  # The start scripts' own shell lines are no command of the providers.
   cp "$COMMAND_LOG" "$E2E_SCRATCH/commands-before-restart"
-  sfcb-stop >/dev/null || fail "sfcb-stop failed"
-  if ! SFCB_USERS_FILE="$E2E_SCRATCH/users" sfcb-start "$cfg" >"$E2E_SCRATCH/sfcb-start.log" 2>&1; then
-    cat "$E2E_SCRATCH/sfcb-start.log"
-    fail "sfcb-start $cfg failed"
+  cimom_stop >/dev/null || fail "stopping $CIMOM_TITLE failed"
+  if ! cimom_start "$mode" >"$E2E_SCRATCH/cimom-start.log" 2>&1; then
+    cat "$E2E_SCRATCH/cimom-start.log"
+    fail "starting $CIMOM_TITLE ($mode) failed"
   fi
   cp "$E2E_SCRATCH/commands-before-restart" "$COMMAND_LOG"
-  echo "$cfg|$LD_LIBRARY_PATH" >"$E2E_SCRATCH/sfcb-in-use"
+  echo "$mode|${LD_LIBRARY_PATH:-}" >"$E2E_SCRATCH/cimom-in-use"
 }
-sfcb_log() { tail -n "${1:-40}" /opt/sfcb/var/log/sfcbd.log; }
 
 # ---------------------------------------------------------------- the baseline
 # The state every test starts from: the fixture smb.conf and nothing else in
 # /etc/samba, the share directories of the fixture, Samba installed and not
 # running, the two users' privileges, rpm and net answering, no commands run,
-# sfcb running with basic authentication (started again if a test changed its
-# configuration or environment, or if it died).
+# the object manager running with basic authentication (started again if a
+# test changed its configuration or environment, or if it died).
 reset_host() {
   # Mounts a test laid there (a bind-mounted smb.conf, say) go first.
   local mount_point
@@ -230,9 +242,9 @@ reset_host() {
   answer rpm "-qi samba-4.17.12-0.1.x86_64" 0 $'Name        : samba\nInstall Date: Mon Aug  9 14:58:08 2010\n'
   answer net "getlocalsid" 0 $'SID for domain SIMHOST is: S-1-5-21-1004336348-1177238915-682003330\n'
   clear_commands
-  if [ "$(cat "$E2E_SCRATCH/sfcb-in-use" 2>/dev/null)" != "$SFCB_AUTH_CFG|$LD_LIBRARY_PATH" ] ||
-     ! kill -0 "$(cat /opt/sfcb/var/run/sfcbd.pid 2>/dev/null)" 2>/dev/null; then
-    (restart_sfcb) || return 1
+  if [ "$(cat "$E2E_SCRATCH/cimom-in-use" 2>/dev/null)" != "auth|${LD_LIBRARY_PATH:-}" ] ||
+     ! kill -0 "$(cimom_pid)" 2>/dev/null; then
+    (restart_cimom) || return 1
   fi
 }
 
@@ -248,22 +260,18 @@ readme_block() {         # NAME
 }
 
 # ---------------------------------------------------------------- the run
-# Deploys the installed project with the commands of the README's sfcb section.
+# Deploys the installed project with the commands of the README's section on
+# the object manager (see CIMOM_DEPLOYS_WHILE_RUNNING for when).
 deploy_as_readme_says() {
   local prefix=$E2E_SCRATCH/prefix
-  local commands
-  commands=$(readme_block "sfcb deployment") ||
-    { echo "e2e: the README has no block after <!-- e2e: sfcb deployment -->"; return 1; }
-  # The three places the README asks the reader to name.
-  local provider_dir schema_dir sfcb_cfg
+  # The places the README asks the reader to name.
+  local provider_dir schema_dir
   provider_dir=$(dirname "$(find "$prefix" -name libtallowen.so | head -n 1)")
   schema_dir=$(dirname "$(find "$prefix" -name VLX_SambaProviders.reg | head -n 1)")
-  sfcb_cfg=$SFCB_AUTH_CFG
   [ "$provider_dir" != . ] && [ "$schema_dir" != . ] || { echo "e2e: the install lacks libtallowen.so or the registrations"; return 1; }
-  echo "e2e: deploying: provider_dir=$provider_dir schema_dir=$schema_dir sfcb_cfg=$sfcb_cfg"
-  (set -e; eval "$commands") >"$E2E_SCRATCH/deploy.log" 2>&1 || {
+  cimom_deploy "$provider_dir" "$schema_dir" >"$E2E_SCRATCH/deploy.log" 2>&1 || {
     cat "$E2E_SCRATCH/deploy.log"
-    echo "e2e: the README's sfcb deployment commands failed"
+    echo "e2e: the README's $CIMOM_TITLE deployment commands failed (or it has no block marked for them)"
     return 1
   }
 }
@@ -275,7 +283,7 @@ run_with_time_limit() {  # SECONDS FILE NAME
   local test=$!
   (
     sleep "$1"
-    echo "    FAIL: still running after $1 s"
+    echo "    FAIL [$E2E_CIMOM]: still running after $1 s"
     pkill -TERM -P "$test"
     kill -TERM "$test"
   ) &
@@ -291,49 +299,73 @@ run_with_time_limit() {  # SECONDS FILE NAME
   return $status
 }
 
-# Runs every test_* function of one case file, each in a subshell after a reset.
+# The reason skip_in left, once.
+take_skip_reason() {
+  cat "$E2E_SCRATCH/skip-reason" 2>/dev/null
+  rm -f "$E2E_SCRATCH/skip-reason"
+}
+
+# Runs every test_* function of one case file, each in a subshell after a
+# reset; the names of failed tests are added to $E2E_SCRATCH/failed.
 run_case_file() {
-  local file=$1 name failed=0
+  local file=$1 name status case_name
+  case_name=$(basename "$file" .sh)
   local tests
   # The test_ functions in the order of their lines in the file.
   tests=$( (. "$file" && shopt -s extdebug &&
-            for name in $(compgen -A function test_); do declare -F "$name"; done) | sort -k2,2n | cut -d' ' -f1) || {
-    echo "e2e: cannot read $file"
-    return 1
-  }
-  [ -n "$tests" ] || { echo "e2e: $file has no test_ function"; return 1; }
+            for name in $(compgen -A function test_); do declare -F "$name"; done) | sort -k2,2n | cut -d' ' -f1)
+  status=$?
+  if [ $status = 77 ]; then
+    echo "  skip [$E2E_CIMOM] $case_name: $(take_skip_reason)"
+    return 0
+  fi
+  [ $status = 0 ] || { echo "e2e [$E2E_CIMOM]: cannot read $file"; echo "$case_name" >>"$E2E_SCRATCH/failed"; return 1; }
+  [ -n "$tests" ] || { echo "e2e [$E2E_CIMOM]: $file has no test_ function"; echo "$case_name" >>"$E2E_SCRATCH/failed"; return 1; }
   for name in $tests; do
     [[ $name =~ ${E2E_TESTS:-} ]] || continue
-    reset_host || { echo "e2e: reset failed before $name"; return 1; }
-    if run_with_time_limit "$E2E_TEST_TIMEOUT" "$file" "$name"; then
-      echo "  ok   $(basename "$file" .sh): $name"
+    reset_host || { echo "e2e [$E2E_CIMOM]: reset failed before $name"; echo "$case_name: $name" >>"$E2E_SCRATCH/failed"; return 1; }
+    run_with_time_limit "$E2E_TEST_TIMEOUT" "$file" "$name"
+    status=$?
+    if [ $status = 0 ]; then
+      echo "  ok   [$E2E_CIMOM] $case_name: $name"
+    elif [ $status = 77 ]; then
+      echo "  skip [$E2E_CIMOM] $case_name: $name: $(take_skip_reason)"
     else
-      echo "  FAIL $(basename "$file" .sh): $name"
-      failed=1
+      echo "  FAIL [$E2E_CIMOM] $case_name: $name"
+      echo "$case_name: $name" >>"$E2E_SCRATCH/failed"
     fi
   done
-  return $failed
 }
 
 run_session() {
   set -u
-  # shellcheck source=/dev/null
-  . /opt/sfcb/env.sh
-  printf '%s:%s\n%s:%s\n' "$GRANTED_USER" "$GRANTED_PASSWORD" "$REFUSED_USER" "$REFUSED_PASSWORD" >"$E2E_SCRATCH/users"
-  deploy_as_readme_says || return 1
-  reset_host || { sfcb_log; echo "e2e: FAILED: sfcb does not start"; return 1; }
+  rm -f "$E2E_SCRATCH/failed"
+  echo "e2e [$E2E_CIMOM]: $CIMOM_TITLE"
+  cimom_prepare || { echo "e2e [$E2E_CIMOM]: FAILED: preparing $CIMOM_TITLE"; return 1; }
+  if [ "$CIMOM_DEPLOYS_WHILE_RUNNING" = no ]; then
+    deploy_as_readme_says || return 1
+    reset_host || { cimom_log; echo "e2e [$E2E_CIMOM]: FAILED: $CIMOM_TITLE does not start"; return 1; }
+  else
+    reset_host || { cimom_log; echo "e2e [$E2E_CIMOM]: FAILED: $CIMOM_TITLE does not start"; return 1; }
+    deploy_as_readme_says || { cimom_stop >/dev/null; return 1; }
+  fi
   local files=("$@")
   [ ${#files[@]} -gt 0 ] || files=("$E2E_DIR"/cases/*.sh)
-  local file failed=0
+  local file
   for file in "${files[@]}"; do
-    echo "e2e: $(basename "$file")"
-    run_case_file "$file" || failed=1
+    echo "e2e [$E2E_CIMOM]: $(basename "$file")"
+    run_case_file "$file"
   done
-  if [ $failed != 0 ]; then
-    echo "e2e: last lines of the sfcb log:"
-    sfcb_log 30 | sed 's/^/    /'
+  if [ -s "$E2E_SCRATCH/failed" ]; then
+    echo "e2e [$E2E_CIMOM]: last lines of the $CIMOM_TITLE log:"
+    cimom_log 30 | sed 's/^/    /'
   fi
-  sfcb-stop >/dev/null
-  if [ $failed = 0 ]; then echo "e2e: all cases passed"; else echo "e2e: FAILED"; fi
-  return $failed
+  cimom_stop >/dev/null
+  if [ ! -s "$E2E_SCRATCH/failed" ]; then
+    echo "e2e [$E2E_CIMOM]: all cases passed in $CIMOM_TITLE"
+    return 0
+  fi
+  echo "e2e [$E2E_CIMOM]: FAILED in $CIMOM_TITLE: $(wc -l <"$E2E_SCRATCH/failed") tests:"
+  sed 's/^/    /' "$E2E_SCRATCH/failed"
+  return 1
 }

@@ -180,14 +180,20 @@ diff "$WORK/before" "$WORK/after" || fail "sfcb is not as it was after a failed 
 expect_no_state
 
 # --- OpenPegasus: loaded when it runs, each module and class taken out on
-# removal, associations before the classes they refer to
+# removal, associations before the classes they refer to; the plug-ins linked
+# into its first provider directory when its providerDir does not name theirs
 SFCB=$WORK/none
+PEGASUS_PROVIDERS=$WORK/pegasus/providers
+mkdir -p "$PEGASUS_PROVIDERS"
+echo "someone else's" >"$PEGASUS_PROVIDERS/libother.so"
+echo "$WORK/pegasus/missing:$PEGASUS_PROVIDERS:$WORK/pegasus/lib" >"$WORK/pegasus-provider-dirs"
 for tool in cimmof cimconfig cimprovider cimcli; do
   cat >"$TOOLS/$tool" <<EOF
 #!/bin/sh
 echo "$tool \$*" >>"$CALLS"
 case "$tool \$1" in
   "cimconfig -l") [ -e "$WORK/pegasus-runs" ] ;;
+  "cimconfig -g") echo "Current value: \$(cat "$WORK/pegasus-provider-dirs")" ;;
   "cimcli gc") [ -e "$WORK/pegasus-has-the-classes" ] ;;
   "cimmof -n") [ "\$2" != root/PG_InterOp ] || [ ! -e "$WORK/registrations-fail" ] ;;
 esac
@@ -207,24 +213,43 @@ expect_calls "cimconfig -l -c" "cimcli gc VLX_SambaFileShare -n root/cimv2"
 expect_no_state
 
 rm "$WORK/pegasus-has-the-classes"
+pegasus_providers_before=$(ls -l "$PEGASUS_PROVIDERS")
 run_helper register "$PROVIDERS" || { cat "$WORK/out"; fail "register with OpenPegasus failed"; }
 expect_output "registered with OpenPegasus"
-expect_calls "cimconfig -l -c" "cimcli gc VLX_SambaFileShare -n root/cimv2" \
+expect_output "OpenPegasus does not search $PROVIDERS: linked the plug-ins into $PEGASUS_PROVIDERS"
+expect_calls "cimconfig -l -c" "cimcli gc VLX_SambaFileShare -n root/cimv2" "cimconfig -g providerDir -c" \
   "cimmof -n root/cimv2 $DATA/VLX_SambaProviders.mof" \
-  "cimmof -n root/PG_InterOp $DATA/VLX_SambaProviders_Registration.mof" "cimconfig -g providerDir -c"
+  "cimmof -n root/PG_InterOp $DATA/VLX_SambaProviders_Registration.mof"
+for lib in tallowen ferngild quendor vantrel; do
+  [ "$(readlink "$PEGASUS_PROVIDERS/lib$lib.so")" = "$PROVIDERS/lib$lib.so" ] || fail "lib$lib.so is not linked"
+done
+[ ! -e "$WORK/pegasus/lib/libtallowen.so" ] || fail "linked into more than one provider directory"
 run_helper unregister || fail "unregister from OpenPegasus failed"
+[ "$(ls -l "$PEGASUS_PROVIDERS")" = "$pegasus_providers_before" ] || fail "the links stayed: $(ls -l "$PEGASUS_PROVIDERS")"
 modules=$(sed -n 's/^[[:space:]]*Name = "\(VLX_Samba_[a-z]*\)";/cimprovider -r -m \1/p' "$DATA/VLX_SambaProviders_Registration.mof")
 classes=$(sed -n 's/^class \([A-Za-z_]*\).*/cimcli dc \1 -n root\/cimv2/p' "$DATA/VLX_SambaProviders.mof" | tac)
 [ -n "$modules" ] && [ -n "$classes" ] || fail "no modules or classes found in the MOF files"
 printf '%s\n%s\n' "$modules" "$classes" >"$WORK/expected-calls"
 diff "$WORK/expected-calls" "$CALLS" || fail "OpenPegasus was not taken back module by module and class by class"
+rm -f "$CALLS"
 expect_no_state
 
-# Registrations that do not load: the classes loaded before them go again.
+# A providerDir that names the plug-ins' directory gets no links.
+echo "$PEGASUS_PROVIDERS:$PROVIDERS" >"$WORK/pegasus-provider-dirs"
+run_helper register "$PROVIDERS" || { cat "$WORK/out"; fail "register with OpenPegasus failed"; }
+! grep -q "linked" "$WORK/out" || fail "linked although OpenPegasus searches $PROVIDERS: $(cat "$WORK/out")"
+[ "$(ls -l "$PEGASUS_PROVIDERS")" = "$pegasus_providers_before" ] || fail "links were made: $(ls -l "$PEGASUS_PROVIDERS")"
+run_helper unregister || fail "unregister from OpenPegasus failed"
+rm -f "$CALLS"
+expect_no_state
+
+# Registrations that do not load: the classes loaded before them and the links go again.
+echo "$PEGASUS_PROVIDERS:$WORK/pegasus/lib" >"$WORK/pegasus-provider-dirs"
 touch "$WORK/registrations-fail"
 if run_helper register "$PROVIDERS"; then fail "failing registrations were reported as success"; fi
 expect_output "loading the classes into OpenPegasus failed; taking them out again"
 grep -q "^cimcli dc VLX_SambaFileShare -n root/cimv2$" "$CALLS" || fail "the loaded classes stayed"
+[ "$(ls -l "$PEGASUS_PROVIDERS")" = "$pegasus_providers_before" ] || fail "the links stayed: $(ls -l "$PEGASUS_PROVIDERS")"
 rm -f "$CALLS"
 expect_no_state
 

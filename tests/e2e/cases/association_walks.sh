@@ -1,4 +1,4 @@
-# Walking the associations through sfcb (associators, associatorNames,
+# Walking the associations through the object manager (associators, associatorNames,
 # references, referenceNames) from a share, a setting and the service: the
 # answers every client relies on.
 
@@ -14,7 +14,7 @@ root/cimv2:VLX_SambaFileShare.InstanceID=\"Samba:projects\"" ] || fail_with_outp
   expect_out_contains 'PathName="/srv/music"' 'PathName="/srv/projects"' 'Comment="Project files"'
 }
 
-# sfcb asks the providers on every request: a share created a moment ago is there.
+# The object manager asks the providers on every request: a share created a moment ago is there.
 test_service_leads_to_a_new_share() {
   expect_ok wbem cm "$GRANTED:$SERVICE" 'CreateExportedShare.goal=Samba:scratch",SharedElementPath=/srv/scratch'
   expect_ok wbem ain "$GRANTED:$SERVICE"

@@ -28,6 +28,13 @@ out_instance_paths() {
   out_records | sed 's|^[^/]*/||; s| .*||' | LC_ALL=C sort
 }
 
+# Only the project's objects of a list of paths: a polymorphic request to
+# OpenPegasus answers with its own objects too (processes, the computer
+# system, its statistics).
+ours() {
+  grep "^$CLASS_NS:VLX_" || true
+}
+
 # expect_paths WHAT ACTUAL TOKENS...: ACTUAL lists exactly the tokens' paths.
 expect_paths() {
   local what=$1 actual=$2
@@ -73,10 +80,10 @@ test_each_class_and_superclass_enumerates_its_own_objects() {
   while IFS='|' read -r class tokens; do
     # shellcheck disable=SC2086
     expect_ok wbem ein "$GRANTED:$class"
-    expect_paths "ein $class" "$(out_paths)" $tokens
+    expect_paths "ein $class" "$(out_paths | ours)" $tokens
     # shellcheck disable=SC2086
     expect_ok wbem ei "$GRANTED:$class"
-    expect_paths "ei $class" "$(out_instance_paths)" $tokens
+    expect_paths "ei $class" "$(out_instance_paths | ours)" $tokens
   done < <(enumeration_table)
 }
 
@@ -177,12 +184,15 @@ test_associators_walk_both_associations_both_ways() {
   walk_table ain ai < <(associators_table)
 }
 
-# wbemcli prints every property of the class; those left out have no value.
+# Properties left out have no value (sfcb prints them without one, OpenPegasus
+# not at all). sfcb keeps the keys in the instance; OpenPegasus leaves them in
+# the path alone.
 test_associated_instances_honour_the_property_list() {
   expect_ok wbem -nl ai "$GRANTED:$(path_of share:music)"
   expect_out_contains '-ReadOnly=TRUE' '-ElementName="music"' '-WorkgroupName="SALES"'
   expect_ok wbem -nl ai "$GRANTED:$(path_of share:music)" PathName
   expect_out_objects 2
-  expect_out_contains '-PathName="/srv/music"' '-InstanceID="Samba:music"' '-Name="sambaservice"'
+  expect_out_contains '-PathName="/srv/music"' "$(path_of setting:music)" "$SERVICE"
+  [ "$E2E_CIMOM" != sfcb ] || expect_out_contains '-InstanceID="Samba:music"' '-Name="sambaservice"'
   expect_out_lacks '-ReadOnly=TRUE' '-ElementName="music"' '-WorkgroupName="SALES"'
 }

@@ -1,5 +1,5 @@
 # Every class answers enumerateInstanceNames, enumerateInstances and getInstance
-# through sfcb, with what the fixture smb.conf and the host say.
+# through the object manager, with what the fixture smb.conf and the host say.
 
 SHARE_PROJECTS='VLX_SambaFileShare.InstanceID="Samba:projects"'
 SHARE_MUSIC='VLX_SambaFileShare.InstanceID="Samba:music"'
@@ -70,7 +70,7 @@ test_service_reports_the_host() {
   expect_out_contains 'Started=TRUE'
 }
 
-# sfcb hands every request to the providers, which read smb.conf afresh.
+# The object manager hands every request to the providers, which read smb.conf afresh.
 test_a_changed_smb_conf_answers_at_once() {
   lay_smb_conf <<'CONF'
 [global]

@@ -1,4 +1,4 @@
-# The methods of the service through sfcb: CreateExportedShare,
+# The methods of the service through the object manager: CreateExportedShare,
 # ModifyExportedShare and ReleaseExportedShare change smb.conf after a backup
 # copy of the old file; StartService and StopService run the init scripts.
 

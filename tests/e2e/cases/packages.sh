@@ -1,11 +1,25 @@
 # The providers' DEB, built by cpack from this build, installed with dpkg into
-# the simulated host while sfcb runs: the classes answer through wbemcli with
-# no step of registration, and removing the package leaves sfcb as it was.
-# dpkg's database lies in the run's private /var, the package's files in the
-# simulated host's /usr.
+# the simulated host while the object manager runs: the classes answer
+# through wbemcli with no step of registration, and removing the package
+# leaves the manager as it was. dpkg's database lies in the run's private
+# /var, the package's files in the simulated host's /usr.
 
 PACKAGE=samba-cim-providers
 PACKAGE_PROVIDER_DIR=/usr/lib/x86_64-linux-gnu/cmpi
+
+# What the package says when it registers and when it takes that back: the
+# managers here do not search the package's provider directory, so the
+# plug-ins are linked into theirs.
+case $E2E_CIMOM in
+  sfcb)
+    REGISTERED=("registered with sfcb (/opt/sfcb)" "linked the plug-ins into /opt/sfcb/lib/cmpi"
+                "restarted sfcbd with $SFCB_AUTH_CFG to load the change")
+    UNREGISTERED="unregistered from sfcb (/opt/sfcb)" ;;
+  pegasus)
+    REGISTERED=("registered with OpenPegasus: classes in root/cimv2, providers in root/PG_InterOp"
+                "linked the plug-ins into /opt/pegasus/providers")
+    UNREGISTERED="unregistered from OpenPegasus" ;;
+esac
 
 # The providers' DEB of the build under test, made once per run.
 providers_deb() {
@@ -35,9 +49,23 @@ sfcb_state() {
   wbem ecn "$GRANTED" | LC_ALL=C sort
 }
 
-# Waits until sfcb (restarting) answers for VLX_SambaFileShare, or refuses the
-# class as unknown.
-wait_until_sfcb() {      # answers|forgets
+# What registering changes in OpenPegasus: the classes of its repository by
+# name, in the classes' namespace and in the interop namespace, the provider
+# registrations there, and its provider directory (types, link targets, sizes).
+pegasus_state() {
+  local url=http://$GRANTED_USER:$GRANTED_PASSWORD@localhost:$CIMOM_PORT
+  wbem ecn "$url/$CLASS_NS" | LC_ALL=C sort
+  wbem ecn "$url/$REGISTRATION_NS" | LC_ALL=C sort
+  local class
+  for class in PG_ProviderModule PG_Provider PG_ProviderCapabilities; do
+    wbem ein "$url/$REGISTRATION_NS:$class" | LC_ALL=C sort
+  done
+  (cd /opt/pegasus/providers && find . -printf '%y %m %s %p %l\n' | LC_ALL=C sort)
+}
+
+# Waits until the manager (sfcb restarting) answers for VLX_SambaFileShare, or
+# refuses the class as unknown.
+wait_until_the_manager() {      # answers|forgets
   local second
   for second in $(seq 60); do
     run wbem ein "$GRANTED:VLX_SambaFileShare"
@@ -45,34 +73,33 @@ wait_until_sfcb() {      # answers|forgets
     [ "$1" = forgets ] && [[ $ERR == *CIM_ERR_INVALID_CLASS* ]] && return 0
     sleep 1
   done
-  fail_with_output "sfcb still does not $1 VLX_SambaFileShare after 60 s"
+  fail_with_output "$CIMOM_TITLE still does not $1 VLX_SambaFileShare after 60 s"
 }
 
 # The run deployed the project by hand; the test takes that out first and
 # puts it back (and takes the package out) whatever its outcome.
 undeploy_by_hand() {
-  sfcb-undeploy VLX_SambaProviders.reg VLX_SambaProviders.mof >/dev/null || fail "sfcb-undeploy failed"
-  restart_sfcb
+  cimom_undeploy >/dev/null || fail "undeploying failed"
+  restart_cimom
 }
 back_to_the_deployment_by_hand() {
   ! dpkg -s "$PACKAGE" >/dev/null 2>&1 || dpkg -r "$PACKAGE" >/dev/null 2>&1
   deploy_as_readme_says >/dev/null || echo "    the deployment by hand could not be put back"
-  restart_sfcb
+  restart_cimom
 }
 
-test_the_deb_registers_itself_with_sfcb_and_its_removal_leaves_sfcb_as_it_was() {
+test_the_deb_registers_itself_and_its_removal_leaves_the_manager_as_it_was() {
   local deb
   deb=$(providers_deb) || fail "cpack could not make the DEB"
   trap back_to_the_deployment_by_hand EXIT
   undeploy_by_hand
-  wait_until_sfcb forgets
-  sfcb_state >"$E2E_SCRATCH/sfcb-before"
-  grep -q 'CIM_ManagedElement$' "$E2E_SCRATCH/sfcb-before" || fail "sfcb lists no classes"
+  wait_until_the_manager forgets
+  "${E2E_CIMOM}_state" >"$E2E_SCRATCH/state-before"
+  grep -q 'CIM_ManagedElement$' "$E2E_SCRATCH/state-before" || fail "$CIMOM_TITLE lists no classes"
 
   expect_ok dpkg -i "$deb"
-  expect_out_contains "registered with sfcb (/opt/sfcb)" \
-    "linked the plug-ins into /opt/sfcb/lib/cmpi" "restarted sfcbd with $SFCB_AUTH_CFG to load the change"
-  wait_until_sfcb answers
+  expect_out_contains "${REGISTERED[@]}"
+  wait_until_the_manager answers
   expect_out_contains 'VLX_SambaFileShare.InstanceID="Samba:projects"' \
     'VLX_SambaFileShare.InstanceID="Samba:music"'
   expect_ok wbem ei "$GRANTED:VLX_SambaFileExportService"
@@ -81,20 +108,20 @@ test_the_deb_registers_itself_with_sfcb_and_its_removal_leaves_sfcb_as_it_was() 
   expect_out_contains 'VLX_SambaFileExportService'
   # The plug-ins that answer are the package's.
   grep -qs "$PACKAGE_PROVIDER_DIR/libtallowen.so" /proc/[0-9]*/maps ||
-    fail "no process of sfcb has the package's libtallowen loaded"
+    fail "no process of $CIMOM_TITLE has the package's libtallowen loaded"
 
   # Installed again (as an upgrade would be), it is registered once more.
   expect_ok dpkg -i "$deb"
-  expect_out_contains "registered with sfcb (/opt/sfcb)"
-  wait_until_sfcb answers
+  expect_out_contains "${REGISTERED[0]}"
+  wait_until_the_manager answers
 
   expect_ok dpkg -r "$PACKAGE"
-  expect_out_contains "unregistered from sfcb (/opt/sfcb)"
-  wait_until_sfcb forgets
-  sfcb_state >"$E2E_SCRATCH/sfcb-after"
-  diff "$E2E_SCRATCH/sfcb-before" "$E2E_SCRATCH/sfcb-after" >"$E2E_SCRATCH/sfcb-diff" ||
-    fail "sfcb is not as it was before the package:
-$(cat "$E2E_SCRATCH/sfcb-diff")"
+  expect_out_contains "$UNREGISTERED"
+  wait_until_the_manager forgets
+  "${E2E_CIMOM}_state" >"$E2E_SCRATCH/state-after"
+  diff "$E2E_SCRATCH/state-before" "$E2E_SCRATCH/state-after" >"$E2E_SCRATCH/state-diff" ||
+    fail "$CIMOM_TITLE is not as it was before the package:
+$(cat "$E2E_SCRATCH/state-diff")"
   [ ! -e "$PACKAGE_PROVIDER_DIR/libtallowen.so" ] && [ ! -e /var/lib/samba_cim_providers ] ||
     fail "the package left files behind"
 }
@@ -103,12 +130,12 @@ test_without_an_object_manager_the_deb_installs_and_says_so_in_one_line() {
   local deb
   deb=$(providers_deb) || fail "cpack could not make the DEB"
   trap '! dpkg -s "$PACKAGE" >/dev/null 2>&1 || dpkg -r "$PACKAGE" >/dev/null 2>&1' EXIT
-  sfcb_state >"$E2E_SCRATCH/sfcb-before"
-  # sfcb's tools are not on the PATH of the package manager.
+  "${E2E_CIMOM}_state" >"$E2E_SCRATCH/state-before"
+  # The managers' tools are not on the PATH of the package manager.
   expect_ok env PATH=/usr/sbin:/usr/bin:/sbin:/bin dpkg -i "$deb"
   [ "$(grep -c '^samba-cim-providers:' <<<"$OUT")" = 1 ] || fail_with_output "expected one line of the package"
   expect_out_contains "samba-cim-providers: no CIM object manager (sfcb or OpenPegasus) found; nothing registered"
   expect_ok env PATH=/usr/sbin:/usr/bin:/sbin:/bin dpkg -r "$PACKAGE"
-  sfcb_state >"$E2E_SCRATCH/sfcb-after"
-  diff "$E2E_SCRATCH/sfcb-before" "$E2E_SCRATCH/sfcb-after" || fail "sfcb changed"
+  "${E2E_CIMOM}_state" >"$E2E_SCRATCH/state-after"
+  diff "$E2E_SCRATCH/state-before" "$E2E_SCRATCH/state-after" || fail "$CIMOM_TITLE changed"
 }

@@ -6,6 +6,8 @@ run_readme_block() {      # NAME
   local commands
   commands=$(readme_block "$1") || fail "the README has no block marked <!-- e2e: $1 -->"
   commands=${commands//root:PASSWORD/$GRANTED_USER:$GRANTED_PASSWORD}
+  # The examples name sfcb's port; OpenPegasus answers on its own.
+  commands=${commands//localhost:5988/localhost:$CIMOM_PORT}
   wbemcli() { wbem "$@"; }
   expect_ok eval "$commands"
   unset -f wbemcli

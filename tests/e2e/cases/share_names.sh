@@ -1,4 +1,4 @@
-# Shares as Samba reads smb.conf, through sfcb: the global section in any
+# Shares as Samba reads smb.conf, through the object manager: the global section in any
 # letter case is never a share; sections whose names differ only in letter
 # case are one share to every change; a goal token sets one value, whatever
 # its text holds; a path is checked on Modify as on Create.

@@ -1,4 +1,4 @@
-# StartService and StopService through sfcb on hosts that run Samba under
+# StartService and StopService through the object manager on hosts that run Samba under
 # systemd: the units are found by asking systemctl and started or stopped with
 # systemctl itself; a host that still has init scripts keeps using them.
 

@@ -62,10 +62,9 @@ test_a_principal_not_in_the_policy_gets_nothing() {
   expect_out_objects 2
 }
 
-test_wrong_credentials_are_turned_away_by_sfcb() {
+test_wrong_credentials_are_turned_away_by_the_object_manager() {
   local url
-  for url in "$ANONYMOUS" "http://$GRANTED_USER:wrong@localhost:5988/root/cimv2" \
-             "http://nobody:$GRANTED_PASSWORD@localhost:5988/root/cimv2"; do
+  for url in "$ANONYMOUS" "$(cimom_url "$GRANTED_USER:wrong")" "$(cimom_url "nobody:$GRANTED_PASSWORD")"; do
     refuse_every_request "$url" expect_failure
   done
   [ -z "$(commands)" ] || fail "commands ran: $(commands)"

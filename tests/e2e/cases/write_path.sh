@@ -1,4 +1,4 @@
-# Where the share methods write, through sfcb: a symbolic link at smb.conf
+# Where the share methods write, through the object manager: a symbolic link at smb.conf
 # is followed and stays, a bind-mounted smb.conf is written in place, files
 # of the administrator in /etc/samba are left alone, and a symbolic link at
 # the backup's name is replaced, never followed.
