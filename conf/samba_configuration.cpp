@@ -123,7 +123,8 @@ void SambaConfiguration::IndexShare(size_t share) {
 
 class ConfigurationReader {
  public:
-  explicit ConfigurationReader(SambaConfiguration& conf) : conf_(conf) {
+  // `onlyShare`: the share of a partial reading (SambaConfiguration::partial).
+  ConfigurationReader(SambaConfiguration& conf, std::string_view onlyShare) : conf_(conf), onlyShare_(onlyShare) {
     for (size_t i = 0; i < kShareParameterCount; ++i) {
       defaults_[i] = EffectiveValue{InfoOf(static_cast<SambaParameter>(i)).defaultValue, {}, true};
     }
@@ -154,20 +155,13 @@ class ConfigurationReader {
     }
   }
 
- public:
-  void Start(std::string_view text) { Reserve(text); }
-
- private:
-
   SambaConfiguration& conf_;
+  const std::string_view onlyShare_;
   // What a new share starts with: Samba's defaults as the global section has
   // changed them so far.
   std::array<EffectiveValue, kShareParameterCount> defaults_;
   size_t current_ = kNone;  // the share whose lines these are; kNone: global
- public:
-  std::string_view onlyShare_;  // a partial reading's share
- private:
-  bool skipping_ = false;       // in a share that a partial reading passes over
+  bool skipping_ = false;   // in a share that a partial reading passes over
   std::vector<std::pair<size_t, size_t>> openRanges_;  // per file: share, range
   std::vector<int> includeStack_;
   std::string joined_;  // scratch for a line that goes on on the next ones
@@ -193,6 +187,7 @@ void ConfigurationReader::ReadFile(int file, std::string_view text, int depth) {
   if (openRanges_.size() <= static_cast<size_t>(file)) openRanges_.resize(file + 1, {kNone, kNone});
   includeStack_.push_back(file);
   depth_ = depth;
+  Reserve(text);
   for (size_t pos = 0; pos < text.size();) {
     const size_t feed = text.find('\n', pos);
     const size_t lineEnd = feed == std::string_view::npos ? text.size() : feed;
@@ -315,7 +310,9 @@ void ConfigurationReader::Parameter(int file, std::string_view line, const LineO
   }
   const std::optional<ParameterRow> row = LookUpParameter(key);
   if (!row) return;  // a parameter the classes do not expose
-  if (share != nullptr && file == 0 && conf_.forEditing) conf_.lines.push_back(ParameterLine{current_, *row, origin, equals});
+  if (share != nullptr && file == 0 && conf_.forEditing) {
+    conf_.lines.push_back(ParameterLine{current_, *row, origin, equals});
+  }
 
   std::string_view value = TrimSpaces(line.substr(lineEquals + 1));
   // A joined line lives in scratch space, and a value whose blanks Samba
@@ -380,7 +377,10 @@ void ConfigurationReader::SkippedLine(std::string_view line) {
 }
 
 void ConfigurationReader::Copy(std::string_view source, const LineOrigin& origin) {
-  if (conf_.partial) conf_.needsWholeReading = true;  // the source may be a share passed over
+  if (conf_.partial) {  // the source may be a share passed over
+    conf_.needsWholeReading = true;
+    return;
+  }
   const size_t from = conf_.FindShare(source);
   if (from == conf_.shares.size() || from == current_) {
     Problem(true, origin,
@@ -424,7 +424,6 @@ void ConfigurationReader::Include(std::string_view name, const LineOrigin& here)
   }
   const std::string_view text = bytes->view();
   conf_.includedBytes_.push_back(std::move(bytes));
-  Reserve(text);
   conf_.files.push_back(path);
   ReadFile(static_cast<int>(conf_.files.size()) - 1, text, depth + 1);
   depth_ = depth;
@@ -445,9 +444,7 @@ SambaConfiguration ReadSambaConfiguration(std::string_view smbConf, bool logProb
   conf.partial = onlyShare != nullptr;
   conf.readable = smbConf.data() != nullptr;
   conf.files.push_back(host_paths::kSmbConf);
-  ConfigurationReader reader(conf);
-  if (onlyShare != nullptr) reader.onlyShare_ = onlyShare;
-  reader.Start(smbConf);
+  ConfigurationReader reader(conf, onlyShare != nullptr ? onlyShare : "");
   reader.ReadFile(0, smbConf, 0);
   // Without smb.conf Samba has no configuration, and no defaults to show.
   if (conf.readable) reader.Finish();

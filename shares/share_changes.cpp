@@ -80,7 +80,8 @@ struct CurrentFile {
   explicit CurrentFile(const char* shareName) {
     read = ReadWholeFile(host_paths::kSmbConf, bytes);
     const std::string_view text = read ? bytes.view() : std::string_view();
-    conf = ReadSambaConfiguration(text, true, shareName, true);
+    // The partial reading logs nothing: a whole reading may follow.
+    conf = ReadSambaConfiguration(text, false, shareName, true);
     if (conf.needsWholeReading) conf = ReadSambaConfiguration(text, true, nullptr, true);
   }
 };
