@@ -451,7 +451,7 @@ SambaConfiguration ReadSambaConfiguration(std::string_view smbConf, bool logProb
   return conf;
 }
 
-SambaConfiguration ReadSambaConfiguration() {
+SambaConfiguration ReadSambaConfiguration(const char* onlyShare) {
   auto bytes = std::make_unique<FileBytes>();
   // A file too large for the line model is not read either.
   struct stat status {};
@@ -459,7 +459,12 @@ SambaConfiguration ReadSambaConfiguration() {
                         static_cast<size_t>(status.st_size) >= SambaConfFile::kMaxFileSize;
   if (tooLarge || !ReadWholeFile(host_paths::kSmbConf, *bytes)) bytes->clear();
   const std::string_view text = bytes->view();
-  SambaConfiguration conf = ReadSambaConfiguration(text);
+  SambaConfiguration conf = ReadSambaConfiguration(text, onlyShare == nullptr, onlyShare);
+  if (conf.needsWholeReading) conf = ReadSambaConfiguration(text);
+  if (conf.partial && conf.logProblems == false) {
+    // A partial reading that sufficed: log what it found, once.
+    for (const std::string& problem : conf.problems) trevix_log::Error("%s", problem.c_str());
+  }
   conf.includedBytes_.push_back(std::move(bytes));  // keeps smb.conf's bytes alive
   return conf;
 }

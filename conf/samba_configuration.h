@@ -81,7 +81,7 @@ struct ConfShare {
 };
 
 class SambaConfiguration;
-SambaConfiguration ReadSambaConfiguration();
+SambaConfiguration ReadSambaConfiguration(const char* onlyShare);
 
 class SambaConfiguration {
  public:
@@ -117,7 +117,7 @@ class SambaConfiguration {
 
  private:
   friend class ConfigurationReader;
-  friend SambaConfiguration ReadSambaConfiguration();
+  friend SambaConfiguration ReadSambaConfiguration(const char* onlyShare);
   // The shares by name, letter case ignored: an open-addressing table of
   // share indexes + 1 (0: empty), a power of two long, kept at most half full.
   void IndexShare(size_t share);
@@ -128,8 +128,12 @@ class SambaConfiguration {
   std::deque<std::string> texts_;  // values that are no stretch of a file
 };
 
-// Reads /etc/samba/smb.conf and the files it includes.
-SambaConfiguration ReadSambaConfiguration();
+// Reads /etc/samba/smb.conf and the files it includes; with `onlyShare`
+// only the global section and that share (a partial reading, see below,
+// made whole when it needs to be). kNoShare asks for the global section
+// alone.
+SambaConfiguration ReadSambaConfiguration(const char* onlyShare = nullptr);
+inline constexpr const char* kNoShare = "]";  // no share's name holds "]"
 // Reads `smbConf` as the content of /etc/samba/smb.conf (which must outlive
 // the result), and the files it includes from disk. Problems are logged at
 // LOG_ERR unless `logProblems` is false (a change reading its new content

@@ -69,9 +69,11 @@ int CLIGetSambaShares(ShareNameCallback callback, void* userData) {
 
 int CLIGetSambaShareInfo(ShareInfoCallback callback, const char* shareName, void* userData) {
   trevix_log::Trace("coming to CLIGetSambaShareInfo ..............");
-  const SambaConfiguration conf = ReadSambaConfiguration();
+  const bool global = IsGlobalSectionName(shareName);
+  // Only the global section, and the share asked for, are read.
+  const SambaConfiguration conf = ReadSambaConfiguration(global ? kNoShare : shareName);
   std::vector<std::string> lines;
-  if (IsGlobalSectionName(shareName)) {
+  if (global) {
     lines = GlobalLines(conf);
   } else if (const ConfShare* share = FindShare(conf, shareName)) {
     lines = ShareLines(*share);
@@ -92,14 +94,14 @@ int CLIGetSambaSharesWithInfo(ShareInfoCallback callback, void* userData) {
 
 int CLIIsValidSambaShare(const char* shareName) {
   trevix_log::Trace("comimg to CLIIsValidSambaShare ..............");
-  const SambaConfiguration conf = ReadSambaConfiguration();
+  const SambaConfiguration conf = ReadSambaConfiguration(shareName);
   const ConfShare* share = FindShare(conf, shareName);
   return share != nullptr && share->name == shareName ? 0 : 1;
 }
 
 int CLISambaSharePathName(const char* shareName, char** pathName) {
   trevix_log::Trace("comimg to CLISambaSharePathName ..............");
-  const SambaConfiguration conf = ReadSambaConfiguration();
+  const SambaConfiguration conf = ReadSambaConfiguration(shareName);
   const ConfShare* share = FindShare(conf, shareName);
   if (share == nullptr || pathName == nullptr) return -1;
   // A C string ends at a NUL byte; Samba's default path is empty: no path.
