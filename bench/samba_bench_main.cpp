@@ -101,6 +101,15 @@ std::string MakeTempDir() {
   return path;
 }
 
+// The section of `resultsFile` that bench/om_run.sh writes (from its heading
+// to the end), or "".
+std::string ObjectManagerSection(const std::string& resultsFile) {
+  std::ifstream in(resultsFile, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string::size_type heading = text.find("\n## Through the object managers\n");
+  return heading == std::string::npos ? std::string() : text.substr(heading);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -154,7 +163,11 @@ int main(int argc, char** argv) {
     std::ostringstream table;
     bench::WriteResultsTable(figures, facts, table);
     std::cout << "\n" << table.str();
-    if (!options.resultsFile.empty()) std::ofstream(options.resultsFile) << table.str();
+    if (!options.resultsFile.empty()) {
+      // The table of bench/om_run.sh, at the end of the file, stays.
+      const std::string kept = ObjectManagerSection(options.resultsFile);
+      std::ofstream(options.resultsFile) << table.str() << kept;
+    }
     if (ownWorkDir) fs::remove_all(options.workDir);
     return 0;
   } catch (const std::exception& error) {

@@ -33,6 +33,10 @@ inline constexpr const char* kSystemctl = "/usr/bin/systemctl";
 
 // Host tools.
 inline constexpr const char* kRpm = "/bin/rpm";
+// Debian-family hosts: dpkg's query tool, and the directory in which dpkg
+// keeps each package's file list (<package>.list, or <package>:<arch>.list).
+inline constexpr const char* kDpkgQuery = "/usr/bin/dpkg-query";
+inline constexpr const char* kDpkgInfoDir = "/var/lib/dpkg/info";
 inline constexpr const char* kNet = "/usr/bin/net";
 
 // The host's account-management library and the function the gate calls.

@@ -33,6 +33,8 @@ constexpr const char* kControlDir = "/run/simhost";
 constexpr const char* kCommandLog = "/run/simhost/commands.log";
 constexpr const char* kResponses = "/run/simhost/responses.tsv";
 constexpr const char* kUnitsDir = "/run/simhost/units";
+constexpr const char* kRealCommandsDir = "/run/simhost/real";
+constexpr const char* kKeptProgramsDir = "/usr/libexec/simhost";
 constexpr const char* kSystemdRunDir = "/run/systemd/system";
 
 [[noreturn]] void Fail(const std::string& what) {
@@ -86,12 +88,22 @@ void LayFreshHost() {
   RemoveIfPresent(kControlDir);
   fs::create_directories(std::string(kControlDir) + "/responses");
   fs::create_directories(kUnitsDir);
+  fs::create_directories(kRealCommandsDir);
   SimulatedHost::RunSystemd(false);
   SimulatedHost::WriteFile(kCommandLog, "");
   SimulatedHost::WriteFile(kResponses, "");
   SimulatedHost::InstallSamba(false);
 
+  // The machine's own package tools stay at hand for a test that lets a
+  // command reach them (UseRealCommand): packaging runs dpkg-query, rpm.
+  fs::create_directories(kKeptProgramsDir);
+  for (const char* program : {"rpm", "dpkg-query"}) {
+    const std::string real = std::string("/usr/bin/") + program;
+    const std::string kept = std::string(kKeptProgramsDir) + "/" + program;
+    if (fs::exists(real) && !fs::exists(kept)) fs::copy_file(real, kept);
+  }
   InstallFake("fake-command", "/usr/bin/rpm");
+  InstallFake("fake-command", "/usr/bin/dpkg-query");
   InstallFake("fake-command", "/usr/bin/net");
   InstallFake("fake-command", "/etc/init.d/smb");
   InstallFake("fake-command", "/etc/init.d/nmb");
@@ -142,7 +154,7 @@ SimulatedHost::SimulatedHost(const std::string& stateDir) : stateDir_(stateDir) 
     ownsStateDir_ = true;
   }
   const bool alreadyLaid = fs::exists(stateDir_ + "/laid");
-  for (const auto& [name, target] : {std::pair{"etc", "/etc"}, {"usr", "/usr"}, {"run", "/run"}}) {
+  for (const auto& [name, target] : {std::pair{"etc", "/etc"}, {"usr", "/usr"}, {"var", "/var"}, {"run", "/run"}}) {
     mounts_.push_back(MountOverlay(stateDir_, name, target));
   }
   if (!alreadyLaid) {
@@ -244,6 +256,16 @@ void SimulatedHost::ScriptCommand(const std::string& program, const std::vector<
   // Newer scripts go first so that they win over older ones for the same key.
   const std::string table = ReadFile(kResponses);
   WriteFile(kResponses, key + "\t" + std::to_string(exitStatus) + "\t" + outputFile + "\n" + table);
+}
+
+void SimulatedHost::UseRealCommand(const std::string& program, bool real) {
+  const std::string file = std::string(kRealCommandsDir) + "/" + program;
+  if (real) {
+    WriteFile(file, "");
+  } else {
+    std::error_code ignored;
+    fs::remove(file, ignored);
+  }
 }
 
 std::vector<CommandRecord> SimulatedHost::Commands() {

@@ -3,13 +3,15 @@
 // The providers use fixed absolute paths (/etc/samba/smb.conf, /usr/sbin/smbd,
 // /bin/rpm, ...). To run them without touching the machine, the process enters
 // a private mount and host-name namespace and lays overlay file systems over
-// /etc, /usr, /run and /dev. Everything written there lands in a state
+// /etc, /usr, /var, /run and /dev. Everything written there lands in a state
 // directory of the simulation; the machine's own files never change.
 //
 // Inside the simulation:
-//  - /usr/bin/rpm, /usr/bin/net, /etc/init.d/smb, /etc/init.d/nmb and
-//    /usr/bin/systemctl are fake commands that record their arguments and
-//    answer with scripted output and exit status;
+//  - /usr/bin/rpm, /usr/bin/dpkg-query, /usr/bin/net, /etc/init.d/smb,
+//    /etc/init.d/nmb and /usr/bin/systemctl are fake commands that record
+//    their arguments and answer with scripted output and exit status;
+//  - dpkg's database (/var/lib/dpkg) is the machine's, seen through the
+//    overlay, so a test may lay or remove a package's file list there;
 //  - systemd does not run (/run/systemd/system is absent) until a test says
 //    so, and the fake systemctl knows only the units a test gives it;
 //  - /usr/bin/sh records every command line handed to it with -c (the exact
@@ -83,12 +85,16 @@ class SimulatedHost {
   // Privilege policy of the account-management stand-in.
   static void SetPrivilege(const std::string& principal, std::uint32_t word);
 
-  // Scripted answer of a fake command ("rpm", "net", "smb", "nmb",
-  // "systemctl") for exactly these arguments. Without a script: rpm and net
-  // exit 1 with no output, the init scripts exit 0, systemctl answers from
-  // the units of SetUnit.
+  // Scripted answer of a fake command ("rpm", "dpkg-query", "net", "smb",
+  // "nmb", "systemctl") for exactly these arguments. Without a script: rpm,
+  // dpkg-query and net exit 1 with no output, the init scripts exit 0,
+  // systemctl answers from the units of SetUnit.
   static void ScriptCommand(const std::string& program, const std::vector<std::string>& args,
                             int exitStatus, const std::string& output);
+  // With real true, a run of "rpm" or "dpkg-query" that no script answers
+  // runs the machine's own program instead (recorded all the same), as
+  // building and installing packages inside the simulation needs.
+  static void UseRealCommand(const std::string& program, bool real);
   // Every run of a fake command and every "sh -c" line, oldest first.
   static std::vector<CommandRecord> Commands();
   static std::vector<std::string> ShellLines();  // the "sh -c" lines only

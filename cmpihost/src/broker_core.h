@@ -3,8 +3,11 @@
 #pragma once
 
 #include <cmpift.h>
+#include <strings.h>
 
+#include <map>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "arena.h"
@@ -18,6 +21,15 @@ struct BrokerCore {
   CMPIBroker broker{};
   CMPIBrokerFT brokerFT{};  // per host: its brokerVersion can be changed
   Arena longLived;
+
+  // Properties every new instance of a class starts with (Host::fillNewInstances),
+  // by class name in any letter case.
+  struct ClassNameLess {
+    bool operator()(const std::string& a, const std::string& b) const {
+      return strcasecmp(a.c_str(), b.c_str()) < 0;
+    }
+  };
+  std::map<std::string, ValueList, ClassNameLess> newInstanceProperties;
 
   mutable std::mutex logMutex;
   std::vector<LogRecord> log;

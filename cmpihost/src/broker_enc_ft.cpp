@@ -103,7 +103,11 @@ CMPIInstance* NewInstanceFn(const CMPIBroker* mb, const CMPIObjectPath* op, CMPI
     return nullptr;
   }
   SetRc(rc, CMPI_RC_OK);
-  return NewInstance(ArenaFor(mb), Instance(path->value));
+  Instance instance(path->value);
+  const auto& filled = CoreOf(mb).newInstanceProperties;
+  const auto start = filled.find(path->value.className);
+  if (start != filled.end()) instance.properties = start->second;
+  return NewInstance(ArenaFor(mb), std::move(instance));
 }
 
 CMPIObjectPath* NewObjectPathFn(const CMPIBroker* mb, const char* ns, const char* cn, CMPIStatus* rc) {

@@ -75,6 +75,10 @@ void Host::setBrokerVersion(CMPIVersion version) { core_->brokerFT.brokerVersion
 
 CMPIVersion Host::brokerVersion() const { return core_->brokerFT.brokerVersion; }
 
+void Host::fillNewInstances(const std::string& className, ValueList properties) {
+  core_->newInstanceProperties[className] = std::move(properties);
+}
+
 std::vector<LogRecord> Host::log() const {
   std::lock_guard<std::mutex> lock(core_->logMutex);
   return core_->log;

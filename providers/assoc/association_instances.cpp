@@ -6,6 +6,7 @@
 #include "conf/trevix_log.h"
 #include "framework/access_gate.h"
 #include "framework/path_text.h"
+#include "framework/property_list.h"
 #include "providers/assoc/association_objects.h"
 #include "providers/assoc/element_setting_data_assn.h"
 
@@ -48,14 +49,15 @@ CmpiStatus VLX_SambaElementSettingDataAssn::enumInstanceNames(const CmpiContext&
 CmpiStatus VLX_SambaElementSettingDataAssn::enumInstances(const CmpiContext& context,
                                                           CmpiResult& result,
                                                           const CmpiObjectPath& reference,
-                                                          const char**) {
+                                                          const char** properties) {
   trevix_log::Trace("comimg to VLX_SambaElementSettingDataAssn::enumInstances");
   if (!OpenServedOperation(context)) return AccessDeniedStatus();
 
+  PropertyListResult narrowed(result, properties);
   const std::string nameSpace = NameSpaceOf(reference);
   for (const Association& association :
        AssociationsOfClass(ClassNameOf(reference).c_str(), ListShareNames())) {
-    result.returnData(AssociationInstance(association, nameSpace));
+    narrowed.stream().returnData(AssociationInstance(association, nameSpace));
   }
   result.returnDone();
   return CmpiStatus(CMPI_RC_OK);
@@ -64,7 +66,7 @@ CmpiStatus VLX_SambaElementSettingDataAssn::enumInstances(const CmpiContext& con
 CmpiStatus VLX_SambaElementSettingDataAssn::getInstance(const CmpiContext& context,
                                                         CmpiResult& result,
                                                         const CmpiObjectPath& instancePath,
-                                                        const char**) {
+                                                        const char** properties) {
   trevix_log::Trace("comimg to VLX_SambaElementSettingDataAssn::getInstance");
   if (!OpenServedOperation(context)) return AccessDeniedStatus();
 
@@ -72,7 +74,8 @@ CmpiStatus VLX_SambaElementSettingDataAssn::getInstance(const CmpiContext& conte
   if (!association) {
     throw CmpiStatus(CMPI_RC_ERR_NOT_FOUND, "Samba association does not exist");
   }
-  result.returnData(AssociationInstance(*association, NameSpaceOf(instancePath)));
+  PropertyListResult narrowed(result, properties);
+  narrowed.stream().returnData(AssociationInstance(*association, NameSpaceOf(instancePath)));
   result.returnDone();
   return CmpiStatus(CMPI_RC_OK);
 }
@@ -81,13 +84,14 @@ CmpiStatus VLX_SambaElementSettingDataAssn::references(const CmpiContext& contex
                                                        CmpiResult& result,
                                                        const CmpiObjectPath& source,
                                                        const char* resultClass, const char* role,
-                                                       const char**) {
+                                                       const char** properties) {
   trevix_log::Trace("comimg to VLX_SambaElementSettingDataAssn::references");
   if (!OpenServedOperation(context)) return AccessDeniedStatus();
 
+  PropertyListResult narrowed(result, properties);
   const std::string nameSpace = NameSpaceOf(source);
   for (const Association& association : ReferencesOf(source, resultClass, role)) {
-    result.returnData(AssociationInstance(association, nameSpace));
+    narrowed.stream().returnData(AssociationInstance(association, nameSpace));
   }
   result.returnDone();
   return CmpiStatus(CMPI_RC_OK);

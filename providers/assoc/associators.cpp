@@ -45,7 +45,6 @@ std::vector<EndPoint> AssociatedWith(const CmpiObjectPath& source, const char* a
 struct WantedShareInstances {
   const std::set<EndPoint>* wanted;  // shares and settings to return
   const std::string* nameSpace;
-  const char** properties;
   CmpiResult* result;
 };
 
@@ -59,7 +58,7 @@ int WantedShareInstancesHandler(const char* shareName, std::vector<std::string> 
     if (record->wanted->count(end) == 0) continue;
     CmpiInstance instance(vantrel::PathOf(end, *record->nameSpace));
     FillSambaFileShareInstance(instance, shareName, lines);
-    record->result->returnData(NarrowToPropertyList(instance, record->properties));
+    record->result->returnData(instance);
   }
   return 0;
 }
@@ -67,7 +66,7 @@ int WantedShareInstancesHandler(const char* shareName, std::vector<std::string> 
 // Returns the instances of `ends`: the shares and settings from one reading
 // of smb.conf, in file order, then the service.
 void ReturnInstances(CmpiResult& result, const std::vector<EndPoint>& ends,
-                     const std::string& nameSpace, const char** properties) {
+                     const std::string& nameSpace) {
   std::set<EndPoint> wanted;
   bool serviceWanted = false;
   for (const EndPoint& end : ends) {
@@ -78,13 +77,13 @@ void ReturnInstances(CmpiResult& result, const std::vector<EndPoint>& ends,
     }
   }
   if (!wanted.empty()) {
-    WantedShareInstances record{&wanted, &nameSpace, properties, &result};
+    WantedShareInstances record{&wanted, &nameSpace, &result};
     CLIGetSambaSharesWithInfo(WantedShareInstancesHandler, &record);
   }
   if (serviceWanted) {
     const CmpiInstance service =
         quendor::MakeSambaServiceInstance(quendor::MakeSambaServicePath(nameSpace.c_str()));
-    result.returnData(NarrowToPropertyList(service, properties));
+    result.returnData(service);
   }
 }
 
@@ -97,8 +96,10 @@ CmpiStatus VLX_SambaElementSettingDataAssn::associators(
   trevix_log::Trace("comimg to VLX_SambaElementSettingDataAssn::associators");
   if (!OpenServedOperation(context)) return AccessDeniedStatus();
 
-  ReturnInstances(result, AssociatedWith(source, assocClass, resultClass, role, resultRole),
-                  NameSpaceOf(source), properties);
+  PropertyListResult narrowed(result, properties);
+  ReturnInstances(narrowed.stream(),
+                  AssociatedWith(source, assocClass, resultClass, role, resultRole),
+                  NameSpaceOf(source));
   result.returnDone();
   return CmpiStatus(CMPI_RC_OK);
 }

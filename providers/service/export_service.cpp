@@ -7,6 +7,7 @@
 #include "conf/trevix_log.h"
 #include "framework/access_gate.h"
 #include "framework/path_text.h"
+#include "framework/property_list.h"
 #include "framework/provider_frame.h"
 #include "providers/service/service_control.h"
 #include "providers/service/service_instance.h"
@@ -14,11 +15,14 @@
 
 namespace {
 
-// Returns the instance in the namespace of `path` and closes the stream. The
-// instance has its own class and keys whatever class `path` names: an object
-// manager serving a request for a superclass may name that class.
-CmpiStatus ReturnServiceInstance(CmpiResult& result, const CmpiObjectPath& path) {
-  result.returnData(quendor::MakeSambaServiceInstance(
+// Returns the instance in the namespace of `path`, narrowed to the property
+// list, and closes the stream. The instance has its own class and keys
+// whatever class `path` names: an object manager serving a request for a
+// superclass may name that class.
+CmpiStatus ReturnServiceInstance(CmpiResult& result, const CmpiObjectPath& path,
+                                 const char** properties) {
+  PropertyListResult narrowed(result, properties);
+  narrowed.stream().returnData(quendor::MakeSambaServiceInstance(
       quendor::MakeSambaServicePath(NameSpaceOf(path).c_str())));
   result.returnDone();
   return CmpiStatus(CMPI_RC_OK);
@@ -70,28 +74,28 @@ CmpiStatus VLX_SambaFileExportService::enumInstanceNames(const CmpiContext& cont
 
 CmpiStatus VLX_SambaFileExportService::enumInstances(const CmpiContext& context, CmpiResult& result,
                                                      const CmpiObjectPath& path,
-                                                     const char** /*properties*/) {
+                                                     const char** properties) {
   if (!OpenServedOperation(context)) return AccessDeniedStatus();
   trevix_log::Trace("%s", "VLX_SambaFileExportService::enumInstances() called");
-  return ReturnServiceInstance(result, path);
+  return ReturnServiceInstance(result, path, properties);
 }
 
 // Every path names the one service: the request's keys are not compared.
 CmpiStatus VLX_SambaFileExportService::getInstance(const CmpiContext& context, CmpiResult& result,
                                                    const CmpiObjectPath& path,
-                                                   const char** /*properties*/) {
+                                                   const char** properties) {
   trevix_log::Trace("%s", "VLX_SambaFileExportService::getInstanceNames() called");
   if (!OpenServedOperation(context)) return AccessDeniedStatus();
-  return ReturnServiceInstance(result, path);
+  return ReturnServiceInstance(result, path, properties);
 }
 
 CmpiStatus VLX_SambaFileExportService::enumInstancesResponse(const CmpiContext& context,
                                                              CmpiResult& result,
                                                              const CmpiObjectPath& path,
-                                                             const char** /*properties*/) {
+                                                             const char** properties) {
   if (!OpenServedOperation(context)) return AccessDeniedStatus();
   trevix_log::Trace("%s", "enumInstances() called");
-  return ReturnServiceInstance(result, path);
+  return ReturnServiceInstance(result, path, properties);
 }
 
 CmpiStatus VLX_SambaFileExportService::createInstance(const CmpiContext& /*context*/,

@@ -77,7 +77,7 @@ CommandOutcome RunShellCommand(const char* commandLine) {
   return outcome;
 }
 
-CommandOutcome RunProgram(const std::vector<std::string>& argv) {
+CommandOutcome RunProgram(const std::vector<std::string>& argv, StandardError standardError) {
   CommandOutcome outcome;
   if (argv.empty()) return outcome;
 
@@ -88,7 +88,9 @@ CommandOutcome RunProgram(const std::vector<std::string>& argv) {
 
   posix_spawn_file_actions_t actions;
   if (posix_spawn_file_actions_init(&actions) != 0) return outcome;
-  if (posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO) != 0) {
+  if (posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO) != 0 ||
+      (standardError == StandardError::kDiscard &&
+       posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0) != 0)) {
     posix_spawn_file_actions_destroy(&actions);
     return outcome;
   }

@@ -21,8 +21,15 @@ struct CommandOutcome {
 // its output to the end.
 CommandOutcome RunShellCommand(const char* commandLine);
 
+// Where a program started directly writes its standard error.
+enum class StandardError {
+  kInherit,  // this process's own (the object manager's log)
+  kDiscard,  // /dev/null: for a query whose "not found" is an everyday answer
+};
+
 // Runs program with argv (argv[0] included) without a shell and reads its
 // standard output to the end.
-CommandOutcome RunProgram(const std::vector<std::string>& argv);
+CommandOutcome RunProgram(const std::vector<std::string>& argv,
+                          StandardError standardError = StandardError::kInherit);
 
 }  // namespace quendor

@@ -6,7 +6,9 @@
 
 #include <climits>
 #include <cstring>
+#include <ctime>
 #include <fstream>
+#include <optional>
 #include <vector>
 
 #include "conf/conf_text.h"
@@ -19,6 +21,11 @@ namespace {
 constexpr const char* kFirstPackageQuery = "/bin/rpm -q samba";
 constexpr const char* kSecondPackageQuery = "/bin/rpm -q vostek-ukt-samba";
 constexpr const char* kLocalSidCommand = "/usr/bin/net getlocalsid";
+// dpkg's query for Samba: one line per package instance it knows, whatever
+// its state, with tabs between the fields.
+constexpr const char* kDpkgPackage = "samba";
+constexpr const char* kDpkgShowFormat =
+    "--showformat=${Status}\\t${Package}\\t${Version}\\t${Architecture}\\n";
 constexpr const char* kInstallDateLabel = "Install Date:";
 constexpr size_t kInstallDateOffset = 14;  // the label's 13 characters and one blank
 constexpr size_t kInstallDateLength = 24;  // e.g. "Mon Aug  9 14:58:08 2010"
@@ -37,9 +44,6 @@ bool IsPlainPackageName(const std::string& name) {
   return true;
 }
 
-// The first line of the package query's output, without its line feed.
-std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
-
 // Splits at every byte of separators; runs of separators make no empty token.
 std::vector<std::string> Tokens(const std::string& text, const char* separators) {
   std::vector<std::string> tokens;
@@ -50,6 +54,83 @@ std::vector<std::string> Tokens(const std::string& text, const char* separators)
     start = text.find_first_not_of(separators, end);
   }
   return tokens;
+}
+
+// The first line of the package query's output, without its line feed.
+std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
+
+std::string WithoutClosingLineFeeds(std::string text) {
+  while (!text.empty() && text.back() == '\n') text.pop_back();
+  return text;
+}
+
+// An architecture as dpkg names it ("amd64", "arm64", "musl-linux-amd64").
+bool IsArchitectureName(const std::string& name) {
+  if (name.empty()) return false;
+  for (unsigned char c : name) {
+    if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-')) return false;
+  }
+  return true;
+}
+
+// Splits at every separator; empty fields are kept.
+std::vector<std::string> Fields(const std::string& text, char separator) {
+  std::vector<std::string> fields;
+  size_t start = 0;
+  for (;;) {
+    size_t end = text.find(separator, start);
+    fields.push_back(text.substr(start, end - start));
+    if (end == std::string::npos) return fields;
+    start = end + 1;
+  }
+}
+
+// Samba as rpm knows it: the first of the two package queries that succeeds.
+std::optional<quendor::SambaPackage> SambaFromRpm() {
+  for (const char* query : {kFirstPackageQuery, kSecondPackageQuery}) {
+    quendor::CommandOutcome outcome = quendor::RunShellCommand(query);
+    if (Succeeded(outcome)) {
+      return quendor::SambaPackage{quendor::SambaPackage::Source::kRpm,
+                                   WithoutClosingLineFeeds(outcome.output), std::string()};
+    }
+  }
+  return std::nullopt;
+}
+
+// Samba as dpkg knows it: the first instance whose state is "installed"
+// ("install ok installed", "hold ok installed"). A package removed with its
+// configuration kept ("deinstall ok config-files") or one dpkg merely heard
+// of ("unknown ok not-installed") does not count.
+std::optional<quendor::SambaPackage> SambaFromDpkg() {
+  quendor::CommandOutcome query = quendor::RunProgram(
+      {host_paths::kDpkgQuery, "--show", kDpkgShowFormat, kDpkgPackage},
+      quendor::StandardError::kDiscard);
+  if (!Succeeded(query)) return std::nullopt;
+  for (const std::string& line : Fields(query.output, '\n')) {
+    const std::vector<std::string> fields = Fields(line, '\t');
+    if (fields.size() != 4) continue;
+    const std::vector<std::string> status = Tokens(fields[0], " ");
+    if (status.size() != 3 || status[2] != "installed") continue;
+    const std::string& package = fields[1];
+    const std::string& version = fields[2];
+    const std::string& architecture = fields[3];
+    const std::string name = package + "-" + version + "." + architecture;
+    if (package.empty() || version.empty() || !IsArchitectureName(architecture) ||
+        !IsPlainPackageName(name)) {
+      continue;
+    }
+    return quendor::SambaPackage{quendor::SambaPackage::Source::kDpkg, name, architecture};
+  }
+  return std::nullopt;
+}
+
+// A time as rpm writes an install date, in local time: "Mon Aug  9 14:58:08 2010".
+std::string RpmDateText(time_t seconds) {
+  struct tm local;
+  if (localtime_r(&seconds, &local) == nullptr) return std::string();
+  char text[64];
+  size_t length = strftime(text, sizeof text, "%a %b %e %H:%M:%S %Y", &local);
+  return std::string(text, length);
 }
 
 // The process number written in a pid file: decimal digits, blanks around
@@ -72,19 +153,16 @@ bool ProcessExists(pid_t pid) { return kill(pid, 0) == 0 || errno == EPERM; }
 
 }  // namespace
 
-std::string getInstalledRPMName() {
-  trevix_log::Trace("%s", "comimg to VLX_SambaFileExportService::getInstalledRPMName");
-  quendor::CommandOutcome query = quendor::RunShellCommand(kFirstPackageQuery);
-  if (Succeeded(query)) return query.output;
-  query = quendor::RunShellCommand(kSecondPackageQuery);
-  if (Succeeded(query)) return query.output;
-  trevix_log::Error("%s", "getInstalledRPMName returning NULL");
-  return std::string();
-}
+std::string getInstalledRPMName() { return quendor::FindSambaPackage().name; }
 
 std::string getInstalledRPMDate() {
   trevix_log::Trace("%s", "comimg to VLX_SambaFileExportService::getInstalledRPMName");
-  return quendor::InstallDateOfPackage(getInstalledRPMName());
+  const quendor::SambaPackage package = quendor::FindSambaPackage();
+  if (package.source == quendor::SambaPackage::Source::kDpkg) {
+    const std::optional<time_t> installed = quendor::DpkgInstallTime(package);
+    return installed ? RpmDateText(*installed) : std::string();
+  }
+  return quendor::InstallDateOfPackage(package.name);
 }
 
 std::string getLocalSID() {
@@ -107,6 +185,27 @@ std::string getLocalSID() {
 }
 
 namespace quendor {
+
+SambaPackage FindSambaPackage() {
+  trevix_log::Trace("%s", "comimg to VLX_SambaFileExportService::getInstalledRPMName");
+  if (std::optional<SambaPackage> package = SambaFromRpm()) return *package;
+  if (std::optional<SambaPackage> package = SambaFromDpkg()) return *package;
+  trevix_log::Error("%s", "getInstalledRPMName returning NULL");
+  return SambaPackage();
+}
+
+std::optional<time_t> DpkgInstallTime(const SambaPackage& package) {
+  if (package.source != SambaPackage::Source::kDpkg) return std::nullopt;
+  const std::string infoDir = host_paths::kDpkgInfoDir;
+  for (const std::string& list :
+       {infoDir + "/" + kDpkgPackage + ".list",
+        infoDir + "/" + kDpkgPackage + ":" + package.dpkgArchitecture + ".list"}) {
+    struct stat info;
+    if (stat(list.c_str(), &info) == 0 && S_ISREG(info.st_mode)) return info.st_mtime;
+  }
+  trevix_log::Trace("%s", "install date not present");
+  return std::nullopt;
+}
 
 std::string InstallDateOfPackage(const std::string& packageQueryOutput) {
   // Only the first listed package is asked about, as one argument of rpm

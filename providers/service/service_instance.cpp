@@ -27,9 +27,15 @@ constexpr const char* kElementName = "Samba - SMB/CIFS file and print server";
 // Every install date lies this many microseconds after its whole second.
 constexpr CMPIUint64 kInstallDateMicroseconds = 164592;
 
+void SetInstallTime(CmpiInstance& instance, time_t seconds) {
+  if (seconds < 0) return;  // before the epoch: no binary CIM date-time for it
+  CMPIUint64 microseconds = static_cast<CMPIUint64>(seconds) * 1000000 + kInstallDateMicroseconds;
+  instance.setProperty("InstallDate", CmpiData(CmpiDateTime(microseconds, false)));
+}
+
 // Parses rpm's install date ("Mon Aug  9 14:58:08 2010") as local time and
 // sets InstallDate; leaves it unset when the text does not parse.
-void SetInstallDate(CmpiInstance& instance, const std::string& dateText) {
+void SetInstallDateFromText(CmpiInstance& instance, const std::string& dateText) {
   struct tm parsed;
   std::memset(&parsed, 0, sizeof parsed);
   if (strptime(dateText.c_str(), "%a %b %d %H:%M:%S %Y", &parsed) == nullptr) {
@@ -39,9 +45,20 @@ void SetInstallDate(CmpiInstance& instance, const std::string& dateText) {
   parsed.tm_isdst = -1;  // let mktime decide whether daylight saving applies
   time_t seconds = mktime(&parsed);
   trevix_log::Trace("TIME EPOCH IS %ld", static_cast<long>(seconds));
-  if (seconds < 0) return;  // before the epoch: no binary CIM date-time for it
-  CMPIUint64 microseconds = static_cast<CMPIUint64>(seconds) * 1000000 + kInstallDateMicroseconds;
-  instance.setProperty("InstallDate", CmpiData(CmpiDateTime(microseconds, false)));
+  SetInstallTime(instance, seconds);
+}
+
+// InstallDate from the package manager that knows Samba: rpm's install date
+// text, or the time dpkg last changed Samba's file list.
+void SetInstallDate(CmpiInstance& instance, const quendor::SambaPackage& package) {
+  if (package.source == quendor::SambaPackage::Source::kDpkg) {
+    if (std::optional<time_t> installed = quendor::DpkgInstallTime(package)) {
+      trevix_log::Trace("TIME EPOCH IS %ld", static_cast<long>(*installed));
+      SetInstallTime(instance, *installed);
+    }
+    return;
+  }
+  SetInstallDateFromText(instance, quendor::InstallDateOfPackage(package.name));
 }
 
 }  // namespace
@@ -118,8 +135,8 @@ CmpiInstance MakeSambaServiceInstance(CmpiObjectPath path) {
 
   instance.setProperty("DomainSID", CmpiData(getLocalSID().c_str()));
   // The package is asked for once; its install date comes from that answer.
-  const std::string installedPackage = getInstalledRPMName();
-  instance.setProperty("InstalledRPM", CmpiData(installedPackage.c_str()));
+  const SambaPackage samba = FindSambaPackage();
+  instance.setProperty("InstalledRPM", CmpiData(samba.name.c_str()));
 
   bool started = _pidFileValid(host_paths::kSmbdPidFile);
   if (started) {
@@ -131,7 +148,7 @@ CmpiInstance MakeSambaServiceInstance(CmpiObjectPath path) {
   instance.setProperty("Caption", CmpiData(kCaption));
   instance.setProperty("ElementName", CmpiData(kElementName));
 
-  SetInstallDate(instance, InstallDateOfPackage(installedPackage));
+  SetInstallDate(instance, samba);
   return instance;
 }
 

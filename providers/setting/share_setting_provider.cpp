@@ -6,6 +6,7 @@
 #include "conf/trevix_log.h"
 #include "framework/access_gate.h"
 #include "framework/path_text.h"
+#include "framework/property_list.h"
 #include "framework/provider_frame.h"
 #include "framework/share_identity.h"
 #include "framework/share_results.h"
@@ -50,12 +51,14 @@ CmpiStatus VLX_SambaExportedFileShareSetting::enumInstanceNames(const CmpiContex
 CmpiStatus VLX_SambaExportedFileShareSetting::enumInstances(const CmpiContext& context,
                                                             CmpiResult& result,
                                                             const CmpiObjectPath& path,
-                                                            const char** /*properties*/) {
+                                                            const char** properties) {
   trevix_log::Trace("calling VLX_SambaExportedFileShareSetting::enumInstances.................");
   if (!OpenServedOperation(context)) return AccessDeniedStatus();
   // An object manager serving a request for a superclass may name that class
   // in the path; the instances keep their own.
-  utilEnumInstancesResponse(result, CmpiObjectPath(NameSpaceOf(path).c_str(), kClassName));
+  PropertyListResult narrowed(result, properties);
+  utilEnumInstancesResponse(narrowed.stream(),
+                            CmpiObjectPath(NameSpaceOf(path).c_str(), kClassName));
   result.returnDone();
   return CmpiStatus(CMPI_RC_OK);
 }
@@ -63,7 +66,7 @@ CmpiStatus VLX_SambaExportedFileShareSetting::enumInstances(const CmpiContext& c
 CmpiStatus VLX_SambaExportedFileShareSetting::getInstance(const CmpiContext& context,
                                                           CmpiResult& result,
                                                           const CmpiObjectPath& path,
-                                                          const char** /*properties*/) {
+                                                          const char** properties) {
   trevix_log::Trace("calling VLX_SambaExportedFileShareSetting::getInstance.................");
   if (!OpenServedOperation(context)) return AccessDeniedStatus();
   CmpiString instanceID = path.getKey("InstanceID");
@@ -72,7 +75,8 @@ CmpiStatus VLX_SambaExportedFileShareSetting::getInstance(const CmpiContext& con
     throw CmpiStatus(CMPI_RC_ERR_FAILED, "Cannot find InstanceID ");
   }
   std::string shareName = RemoveSambaInstanceIDPrefix(instanceID.charPtr());
-  result.returnData(
+  PropertyListResult narrowed(result, properties);
+  narrowed.stream().returnData(
       MakeSambaFileShareInstance(shareName.c_str(), SettingPath(shareName, NameSpaceOf(path))));
   result.returnDone();
   return CmpiStatus(CMPI_RC_OK);

@@ -5,6 +5,7 @@
 
 #include "framework/access_gate.h"
 #include "framework/path_text.h"
+#include "framework/property_list.h"
 #include "framework/provider_frame.h"
 #include "framework/share_identity.h"
 #include "framework/share_results.h"
@@ -49,25 +50,28 @@ CmpiStatus VLX_SambaFileShare::enumInstanceNames(const CmpiContext& context, Cmp
 
 CmpiStatus VLX_SambaFileShare::enumInstances(const CmpiContext& context, CmpiResult& result,
                                              const CmpiObjectPath& path,
-                                             const char** /*properties*/) {
+                                             const char** properties) {
   if (!OpenServedOperation(context)) return AccessDeniedStatus();
   // An object manager serving a request for a superclass may name that class
   // in the path; the instances keep their own.
-  utilEnumInstancesResponse(result, CmpiObjectPath(NameSpaceOf(path).c_str(), kClassName));
+  PropertyListResult narrowed(result, properties);
+  utilEnumInstancesResponse(narrowed.stream(),
+                            CmpiObjectPath(NameSpaceOf(path).c_str(), kClassName));
   result.returnDone();
   return CmpiStatus(CMPI_RC_OK);
 }
 
 CmpiStatus VLX_SambaFileShare::getInstance(const CmpiContext& context, CmpiResult& result,
                                            const CmpiObjectPath& path,
-                                           const char** /*properties*/) {
+                                           const char** properties) {
   if (!OpenServedOperation(context)) return AccessDeniedStatus();
   CmpiString instanceID = path.getKey("InstanceID");
   if (instanceID.charPtr() == nullptr) {
     throw CmpiStatus(CMPI_RC_ERR_FAILED, "Cannot find InstanceID ");
   }
   std::string shareName = RemoveSambaInstanceIDPrefix(instanceID.charPtr());
-  result.returnData(
+  PropertyListResult narrowed(result, properties);
+  narrowed.stream().returnData(
       MakeSambaFileShareInstance(shareName.c_str(), getObjectPath(shareName, NameSpaceOf(path))));
   result.returnDone();
   return CmpiStatus(CMPI_RC_OK);

@@ -18,7 +18,7 @@
 #   2. enters private mount, network, IPC, UTS and PID namespaces (loopback up);
 #      overlays over /opt/sfcb, /opt/pegasus and /var, and empty file systems
 #      over /srv, /tmp and /var/tmp, keep them private;
-#   3. lays the simulated Samba host (build/simhost/simhost) over /etc, /usr and /run;
+#   3. lays the simulated Samba host (build/simhost/simhost) over /etc, /usr, /var and /run;
 #   4. deploys the installed files into the manager with the README's own
 #      commands, starts it with basic authentication and two users, runs the
 #      cases, stops it.

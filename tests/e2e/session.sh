@@ -168,6 +168,12 @@ answer() {               # PROGRAM "ARGS" STATUS OUTPUT
   { printf '%s %s\t%s\t%s\n' "$1" "$2" "$3" "$file"; [ -z "$table" ] || printf '%s\n' "$table"; } >"$RESPONSES"
 }
 
+# Runs of rpm or dpkg-query that no answer scripts reach the machine's own
+# program (for building and installing packages); the reset takes it back.
+use_real_command() {     # PROGRAM
+  : >"/run/simhost/real/$1"
+}
+
 samba_installed() {      # yes|no: /usr/sbin/smbd present
   if [ "$1" = yes ]; then install -m 0755 /dev/null /usr/sbin/smbd; else rm -f /usr/sbin/smbd; fi
 }
@@ -236,7 +242,7 @@ reset_host() {
   samba_installed yes
   smbd_running no
   printf '%s 0x10\n%s %s\n' "$GRANTED_USER" "$REFUSED_USER" "$REFUSED_PRIVILEGE" >"$POLICY_FILE"
-  rm -f /run/simhost/responses/e2e-*
+  rm -f /run/simhost/responses/e2e-* /run/simhost/real/*
   : >"$RESPONSES"
   answer rpm "-q samba" 0 $'samba-4.17.12-0.1.x86_64\n'
   answer rpm "-qi samba-4.17.12-0.1.x86_64" 0 $'Name        : samba\nInstall Date: Mon Aug  9 14:58:08 2010\n'

@@ -39,14 +39,15 @@ rpm_files() { rpm -qp --qf '[%{FILEMODES:perms} %{FILENAMES}\n]' "$(rpm_file "$1
 deb_files() { dpkg-deb -c "$(deb_file "$1")" | grep -v '^d' | awk '{ print $6 }' | sed 's|^\.||' | sort; }
 
 # What `cmake --install` puts under /usr for these components, with the
-# family's library directory.
-installed_files() { # LIBDIR COMPONENT...
-  libdir=$1
-  shift
+# family's library directory and development package name.
+installed_files() { # LIBDIR DEVELOPMENT_PACKAGE COMPONENT...
+  libdir=$1 development_package=$2
+  shift 2
   stage=$OUT/stage
   rm -rf "$stage"
   for component in "$@"; do
-    SAMBA_CIM_PACKAGE_LIBDIR=$libdir cmake --install "$BUILD" --prefix "$stage/usr" \
+    SAMBA_CIM_PACKAGE_LIBDIR=$libdir SAMBA_CIM_DEVELOPMENT_PACKAGE=$development_package \
+      cmake --install "$BUILD" --prefix "$stage/usr" \
       --component "$component" >/dev/null || fail "cmake --install --component $component failed"
   done
   (cd "$stage" && find . ! -type d | sed 's|^\.||' | sort)
@@ -55,9 +56,13 @@ installed_files() { # LIBDIR COMPONENT...
 # --- each package holds exactly its components as installed
 while read -r rpm_name deb_name components; do
   for family in rpm deb; do
-    if [ $family = rpm ]; then name=$rpm_name libdir=$RPM_LIBDIR; else name=$deb_name libdir=$DEB_LIBDIR; fi
+    if [ $family = rpm ]; then
+      name=$rpm_name libdir=$RPM_LIBDIR development=samba-cim-providers-devel
+    else
+      name=$deb_name libdir=$DEB_LIBDIR development=samba-cim-providers-dev
+    fi
     # shellcheck disable=SC2086 # the components are words
-    installed_files "$libdir" $components >"$OUT/expected"
+    installed_files "$libdir" "$development" $components >"$OUT/expected"
     ${family}_files "$name" >"$OUT/packaged"
     [ -s "$OUT/expected" ] || fail "nothing installed for $components"
     diff "$OUT/expected" "$OUT/packaged" || fail "$name ($family) differs from the install of $components"
@@ -81,6 +86,7 @@ rpm samba-cim-providers /usr/bin/cmpicli
 rpm samba-cim-providers-devel /usr/include/cmpi/cmpift.h
 rpm samba-cim-providers-devel /usr/include/cmpi++/Cmpi.h
 rpm samba-cim-providers-devel /usr/$RPM_LIBDIR/cmpi/libcmpiCppImpl.so
+rpm samba-cim-providers-devel /usr/share/doc/samba-cim-providers-devel/copyright
 rpm samba-cim-account-stand-in /usr/lib64/libzeb_misc.so
 deb samba-cim-providers /usr/$DEB_LIBDIR/cmpi/libtallowen.so
 deb samba-cim-providers /usr/$DEB_LIBDIR/cmpi/libvantrel.so.1

@@ -5,14 +5,19 @@
 #
 #   cim_registration_test.sh SOURCE_DIR
 #
-# Runs itself again in a private mount namespace with a tmpfs over /var/lib,
-# so the helper's state never reaches the machine's /var/lib. The object
-# managers are shell fakes in a scratch directory that record their calls.
+# Runs itself again in a private mount namespace with a tmpfs over /var/lib
+# and /usr/local and an overlay over /etc, so the helper's state, its
+# configuration file and the standard places it searches never reach the
+# machine's own. The object managers are shell fakes in a scratch directory
+# that record their calls.
 set -eu
 
 if [ "${IN_PRIVATE_NAMESPACE:-}" != 1 ]; then
   exec env IN_PRIVATE_NAMESPACE=1 unshare --mount --propagation private \
-    sh -c 'mount -t tmpfs scratch /var/lib && exec sh "$0" "$@"' "$0" "$@"
+    sh -c 'mount -t tmpfs scratch /var/lib && mount -t tmpfs scratch /usr/local &&
+      mkdir /usr/local/etc-upper /usr/local/etc-work &&
+      mount -t overlay scratch -o lowerdir=/etc,upperdir=/usr/local/etc-upper,workdir=/usr/local/etc-work /etc &&
+      exec sh "$0" "$@"' "$0" "$@"
 fi
 
 SOURCE_DIR=$(cd "$1" && pwd)
@@ -252,5 +257,42 @@ grep -q "^cimcli dc VLX_SambaFileShare -n root/cimv2$" "$CALLS" || fail "the loa
 [ "$(ls -l "$PEGASUS_PROVIDERS")" = "$pegasus_providers_before" ] || fail "the links stayed: $(ls -l "$PEGASUS_PROVIDERS")"
 rm -f "$CALLS"
 expect_no_state
+
+# --- sfcb under a prefix of its own, with a PATH that does not hold it (as a
+# package manager's): found through the prefix named in the configuration
+# file, or through links to its tools in a standard place. Lines of the file
+# that are not understood are reported and passed over.
+SFCB=$WORK/sfcb
+CONFIG=/etc/samba_cim_providers/registration.conf
+mkdir -p "$(dirname "$CONFIG")" /usr/local/bin
+make_sfcb "$SFCB/lib/sfcb $PROVIDERS"
+snapshot "$WORK/before"
+for how in configured linked; do
+  rm -f "$CONFIG" /usr/local/bin/sfcb*
+  case $how in
+    configured)
+      printf '# sfcb built from source\n\n  prefix = %s  \nprefix=relative/sfcb\nprefix = %s/missing\nsfcb %s\n' \
+        "$SFCB" "$WORK" "$SFCB" >"$CONFIG" ;;
+    linked)
+      ln -s "$SFCB/bin/sfcbstage" "$SFCB/bin/sfcbrepos" /usr/local/bin/ ;;
+  esac
+  PATH=/usr/bin:/bin "$HELPER" register "$PROVIDERS" >"$WORK/out" 2>&1 ||
+    { cat "$WORK/out"; fail "register with sfcb found $how failed"; }
+  expect_output "registered with sfcb ($SFCB)"
+  expect_calls "sfcbstage -n root/cimv2 -r VLX_SambaProviders.reg VLX_SambaProviders.mof (in $DATA)" "sfcbrepos -f"
+  if [ $how = configured ]; then
+    expect_output "$CONFIG, line 4: not of the form 'prefix = /absolute/directory'; passed over"
+    expect_output "$CONFIG, line 5: $WORK/missing is no directory; passed over"
+    expect_output "$CONFIG, line 6: not of the form"
+    [ "$(grep -c "$CONFIG" "$WORK/out")" = 3 ] || { cat "$WORK/out"; fail "other lines of $CONFIG reported"; }
+  fi
+  PATH=/usr/bin:/bin "$HELPER" unregister >"$WORK/out" 2>&1 || { cat "$WORK/out"; fail "unregister failed"; }
+  expect_output "unregistered from sfcb ($SFCB)"
+  expect_calls "sfcbrepos -f"
+  snapshot "$WORK/after"
+  diff "$WORK/before" "$WORK/after" || fail "sfcb found $how is not as it was"
+  expect_no_state
+done
+rm -f "$CONFIG" /usr/local/bin/sfcb*
 
 echo "cim-registration: all cases passed"

@@ -1,9 +1,14 @@
 // The one VLX_SambaFileExportService instance: its path, its properties from
 // the global section and from the host, and the checks that open each read.
+#include <dlfcn.h>
+#include <fcntl.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <syslog.h>
 #include <time.h>
 #include <unistd.h>
+
+#include <cstdio>
 
 #include "service_test_support.h"
 
@@ -91,7 +96,7 @@ TEST_F(ServiceInstanceTest, InstanceCarriesEveryPropertyInOrderWithHostFacts) {
   EXPECT_EQ(p.at("LDAPSuffix"), Value::String("dc=example,dc=com"));
   EXPECT_EQ(p.at("IsDomain"), Value::Boolean(true));  // the value "no" is not looked at
   EXPECT_EQ(p.at("DomainSID"), Value::String("S-1-5-21-1111-2222-3333"));
-  EXPECT_EQ(p.at("InstalledRPM"), Value::String("samba-3.6.23-1.el6\n"));
+  EXPECT_EQ(p.at("InstalledRPM"), Value::String("samba-3.6.23-1.el6"));  // no line feed
   EXPECT_EQ(p.at("Started"), Value::Boolean(true));
   EXPECT_EQ(p.at("Description"),
             Value::String("The samba service provides the file and print services to SMB "
@@ -264,7 +269,7 @@ TEST_F(ServiceInstanceTest, InstallDateThatCannotBeReadLeavesThePropertyUnset) {
     Instance instance = ServiceInstance();
 
     EXPECT_FALSE(instance.properties.has("InstallDate"));
-    EXPECT_EQ(instance.properties.at("InstalledRPM"), Value::String("samba-3.6.23-1.el6\n"));
+    EXPECT_EQ(instance.properties.at("InstalledRPM"), Value::String("samba-3.6.23-1.el6"));
     EXPECT_EQ(ErrorLog(), std::vector<std::string>{"strptime failed\n"});
   }
 }
@@ -287,13 +292,13 @@ TEST_F(ServiceInstanceTest, PackageQueriesTryTheSecondPackageOnlyWhenTheFirstIsM
       {"first package",
        true,
        false,
-       "samba-3.6.23-1.el6\n",
+       "samba-3.6.23-1.el6",
        {net, first},
        {"strptime failed\n"}},  // no install date scripted
       {"second package",
        false,
        true,
-       "vostek-ukt-samba-3.6-2\n",
+       "vostek-ukt-samba-3.6-2",
        {net, first, second},
        {"strptime failed\n"}},
       {"neither package",
@@ -358,9 +363,146 @@ TEST_F(ServiceInstanceTest, DetailedQueryGetsTheFirstPackageLineAsOneArgument) {
     for (const std::string& line : sim_.ShellLines()) {
       EXPECT_EQ(line.find("-qi"), std::string::npos) << line;
     }
-    EXPECT_EQ(instance.properties.at("InstalledRPM"), Value::String(c.packageOutput));
+    // Only the closing line feed of rpm's output is left out.
+    const std::string withoutClosingLineFeed = c.packageOutput.substr(0, c.packageOutput.size() - 1);
+    EXPECT_EQ(instance.properties.at("InstalledRPM"), Value::String(withoutClosingLineFeed));
   }
   EXPECT_FALSE(sim_.Exists("/etc/samba/pwned"));
+}
+
+// dpkg's answer for samba, fields separated by tabs, as the provider asks it.
+const std::vector<std::string> kDpkgQueryArgs = {
+    "--show", "--showformat=${Status}\\t${Package}\\t${Version}\\t${Architecture}\\n", "samba"};
+constexpr const char* kDebianVersion = "2:4.17.12+dfsg-0+deb12u1";
+constexpr time_t kListChanged = 1700000000;  // Tue Nov 14 22:13:20 2023 UTC
+
+std::string DpkgLine(const std::string& status, const std::string& version = kDebianVersion,
+                     const std::string& architecture = "amd64") {
+  return status + "\tsamba\t" + version + "\t" + architecture + "\n";
+}
+
+void SetModificationTime(const std::string& path, time_t seconds) {
+  const struct timespec times[2] = {{seconds, 0}, {seconds, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
+}
+
+// A Debian-family host: rpm knows no samba (or is missing), dpkg does. The
+// version is what dpkg says; the install date is when dpkg last wrote the
+// package's file list.
+TEST_F(ServiceInstanceTest, PackageFactsComeFromDpkgWhenRpmDoesNotKnowSamba) {
+  struct Case {
+    const char* name;
+    int status;
+    std::string output;
+    const char* listFile;  // laid in /var/lib/dpkg/info, or nullptr
+    std::string installedRpm;
+    bool installDate;
+  };
+  const std::string installed = "samba-2:4.17.12+dfsg-0+deb12u1.amd64";
+  const std::vector<Case> cases = {
+      {"installed", 0, DpkgLine("install ok installed"), "samba.list", installed, true},
+      {"file list named with the architecture", 0, DpkgLine("install ok installed"),
+       "samba:amd64.list", installed, true},
+      {"held at its version", 0, DpkgLine("hold ok installed"), "samba.list", installed, true},
+      {"another architecture's leftovers first", 0,
+       DpkgLine("deinstall ok config-files", "2:4.13.13", "i386") + DpkgLine("install ok installed"),
+       "samba.list", installed, true},
+      {"installed, file list gone", 0, DpkgLine("install ok installed"), nullptr, installed, false},
+      {"file list of another architecture only", 0, DpkgLine("install ok installed"),
+       "samba:arm64.list", installed, false},
+      {"removed, configuration kept", 0, DpkgLine("deinstall ok config-files"), "samba.list", "", false},
+      {"known, never installed", 0, DpkgLine("unknown ok not-installed", "", ""), nullptr, "", false},
+      {"half installed", 0, DpkgLine("install reinstreq half-installed"), "samba.list", "", false},
+      {"dpkg knows no samba", 1, "", nullptr, "", false},
+      {"shell text in the version", 0, DpkgLine("install ok installed", "4.17;reboot"), "samba.list",
+       "", false},
+      {"blank in the architecture", 0, DpkgLine("install ok installed", kDebianVersion, "amd 64"),
+       "samba.list", "", false},
+  };
+  TimeZone utc("UTC");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* name : {"samba.list", "samba:amd64.list", "samba:arm64.list"}) {
+      std::remove((std::string("/var/lib/dpkg/info/") + name).c_str());
+    }
+    if (c.listFile != nullptr) {
+      const std::string list = std::string("/var/lib/dpkg/info/") + c.listFile;
+      sim_.WriteFile(list, "/.\n/usr/sbin/smbd\n");
+      SetModificationTime(list, kListChanged);
+    }
+    sim_.ScriptCommand("dpkg-query", kDpkgQueryArgs, c.status, c.output);
+    sim_.ClearCommands();
+
+    Instance instance = ServiceInstance();
+
+    EXPECT_EQ(instance.properties.at("InstalledRPM"), Value::String(c.installedRpm));
+    if (c.installDate) {
+      EXPECT_EQ(instance.properties.at("InstallDate"),
+                Value::DateTimeValue({static_cast<std::uint64_t>(kListChanged) * 1000000 + 164592, false}));
+    } else {
+      EXPECT_FALSE(instance.properties.has("InstallDate"));
+    }
+    // dpkg-query runs directly from its fixed path, after both rpm queries.
+    std::vector<std::string> programs;
+    for (const simhost::CommandRecord& record : sim_.Commands()) {
+      if (record.program == "dpkg-query") {
+        EXPECT_EQ(record.args, kDpkgQueryArgs);
+      }
+      if (record.program != "sh -c") programs.push_back(record.program);
+    }
+    EXPECT_EQ(programs, (std::vector<std::string>{"net", "rpm", "rpm", "dpkg-query"}));
+    for (const std::string& line : sim_.ShellLines()) {
+      EXPECT_EQ(line.find("dpkg"), std::string::npos) << line;
+    }
+  }
+}
+
+// rpm is asked first: when it knows samba, dpkg is not asked at all, and when
+// neither knows it, both properties stay as they were without dpkg.
+TEST_F(ServiceInstanceTest, RpmWinsOverDpkgAndNeitherLeavesThePackageUnknown) {
+  sim_.WriteFile("/var/lib/dpkg/info/samba.list", "/.\n");
+  sim_.ScriptCommand("dpkg-query", kDpkgQueryArgs, 0, DpkgLine("install ok installed"));
+  ScriptInstalledHost("Install Date: Mon Aug  9 14:58:08 2010");
+  sim_.ClearCommands();
+
+  EXPECT_EQ(ServiceInstance().properties.at("InstalledRPM"), Value::String(kPackage));
+  for (const simhost::CommandRecord& record : sim_.Commands()) {
+    EXPECT_NE(record.program, "dpkg-query");
+  }
+
+  sim_.ScriptCommand("rpm", {"-q", "samba"}, 1, "package samba is not installed\n");
+  sim_.ScriptCommand("dpkg-query", kDpkgQueryArgs, 1, "");
+  sim_.ClearLog();
+  Instance instance = ServiceInstance();
+  EXPECT_EQ(instance.properties.at("InstalledRPM"), Value::String(""));
+  EXPECT_FALSE(instance.properties.has("InstallDate"));
+  EXPECT_EQ(ErrorLog(),
+            (std::vector<std::string>{"getInstalledRPMName returning NULL", "strptime failed\n"}));
+}
+
+// The exported probes answer alike on both kinds of host: the package without
+// a line feed, and its install date in the form rpm writes it.
+TEST_F(ServiceInstanceTest, ExportedPackageProbesAnswerOnBothKindsOfHost) {
+  void* library = dlopen(QUENDOR_LIBRARY, RTLD_NOW);
+  ASSERT_NE(library, nullptr) << dlerror();
+  using Probe = std::string (*)();
+  const auto name = reinterpret_cast<Probe>(dlsym(library, "_Z19getInstalledRPMNameB5cxx11v"));
+  const auto date = reinterpret_cast<Probe>(dlsym(library, "_Z19getInstalledRPMDateB5cxx11v"));
+  ASSERT_NE(name, nullptr);
+  ASSERT_NE(date, nullptr);
+  TimeZone utc("UTC");
+
+  ScriptInstalledHost("Install Date: Mon Aug  9 14:58:08 2010");
+  EXPECT_EQ(name(), kPackage);
+  EXPECT_EQ(date(), "Mon Aug  9 14:58:08 2010");
+
+  sim_.ScriptCommand("rpm", {"-q", "samba"}, 1, "");
+  sim_.ScriptCommand("dpkg-query", kDpkgQueryArgs, 0, DpkgLine("install ok installed"));
+  sim_.WriteFile("/var/lib/dpkg/info/samba.list", "/.\n");
+  SetModificationTime("/var/lib/dpkg/info/samba.list", kListChanged);
+  EXPECT_EQ(name(), "samba-2:4.17.12+dfsg-0+deb12u1.amd64");
+  EXPECT_EQ(date(), "Tue Nov 14 22:13:20 2023");
+  dlclose(library);
 }
 
 TEST_F(ServiceInstanceTest, DomainSidIsTheFifthTokenAfterSid) {

@@ -109,3 +109,26 @@ TEST(SimulatedHostTest, HostNameAndPrivilegePolicyAreScripted) {
   SimulatedHost::SetPrivilege("", 0x30);
   EXPECT_EQ(SimulatedHost::ReadFile("/etc/zeb_misc/privileges"), "root 16\n\"\" 48\n");
 }
+
+// Package tools are fakes like the others; a test that builds or installs
+// packages inside the simulation lets unscripted runs reach the real ones.
+TEST(SimulatedHostTest, PackageToolsAreFakesUntilATestAsksForTheRealOnes) {
+  SimulatedHost host;
+  SimulatedHost::ScriptCommand("dpkg-query", {"--show", "samba"}, 0, "samba\t4.17\n");
+  int status = -1;
+  EXPECT_EQ(RunThroughShell("/usr/bin/dpkg-query --show samba", &status), "samba\t4.17\n");
+  EXPECT_EQ(status, 0);
+  for (const char* program : {"rpm", "dpkg-query"}) {
+    SCOPED_TRACE(program);
+    const std::string version = std::string("/usr/bin/") + program + " --version 2>/dev/null";
+    EXPECT_EQ(RunThroughShell(version.c_str(), &status), "");
+    EXPECT_NE(status, 0);
+    SimulatedHost::UseRealCommand(program, true);
+    EXPECT_NE(RunThroughShell(version.c_str(), &status), "");
+    EXPECT_EQ(status, 0);
+    SimulatedHost::UseRealCommand(program, false);
+  }
+  // A script still wins over the real program.
+  SimulatedHost::UseRealCommand("dpkg-query", true);
+  EXPECT_EQ(RunThroughShell("/usr/bin/dpkg-query --show samba", &status), "samba\t4.17\n");
+}

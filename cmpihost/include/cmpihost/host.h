@@ -103,6 +103,11 @@ class Host {
   void setBrokerVersion(CMPIVersion version);
   CMPIVersion brokerVersion() const;
 
+  // Every new instance of the class (named in any letter case) starts with
+  // these properties, before the provider sets any, as in an object manager
+  // that fills in what the class declares: nulls and the class's defaults.
+  void fillNewInstances(const std::string& className, ValueList properties);
+
   // Lines written with logMessage and trace, oldest first.
   std::vector<LogRecord> log() const;
   void clearLog();

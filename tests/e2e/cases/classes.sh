@@ -64,10 +64,23 @@ test_service_reports_the_host() {
   expect_ok wbem gi "$GRANTED:$SERVICE"
   expect_out_contains 'Name="sambaservice"' 'WorkgroupName="SALES"' 'NetBiosName="SIMHOST-FILES"' \
     'LDAPSuffix="dc=example,dc=com"' 'DomainSID="S-1-5-21-1004336348-1177238915-682003330"' \
-    'InstalledRPM="samba-4.17.12-0.1.x86_64' 'InstallDate=20100809145808' 'Started=FALSE'
+    'InstalledRPM="samba-4.17.12-0.1.x86_64"' 'InstallDate=20100809145808' 'Started=FALSE'
   smbd_running "$BASHPID"
   expect_ok wbem gi "$GRANTED:$SERVICE"
   expect_out_contains 'Started=TRUE'
+}
+
+# A Debian-family host: rpm knows no samba, dpkg does. The version is dpkg's,
+# the install date the time dpkg last wrote samba's file list.
+test_service_reports_the_samba_that_only_dpkg_knows() {
+  answer rpm "-q samba" 1 $'package samba is not installed\n'
+  answer dpkg-query '--show --showformat=${Status}\t${Package}\t${Version}\t${Architecture}\n samba' 0 \
+    $'install ok installed\tsamba\t2:4.17.12+dfsg-0+deb12u1\tamd64\n'
+  trap 'rm -f /var/lib/dpkg/info/samba.list' EXIT
+  printf '/.\n/usr/sbin/smbd\n' >/var/lib/dpkg/info/samba.list
+  touch -d '2024-03-05 10:20:30' /var/lib/dpkg/info/samba.list
+  expect_ok wbem gi "$GRANTED:$SERVICE"
+  expect_out_contains 'InstalledRPM="samba-2:4.17.12+dfsg-0+deb12u1.amd64"' 'InstallDate=20240305102030'
 }
 
 # The object manager hands every request to the providers, which read smb.conf afresh.
