@@ -48,3 +48,16 @@ bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
   }
   return true;
 }
+
+bool IsGlobalSectionName(std::string_view name) {
+  // Most names are shares: the first letter tells.
+  const size_t first = name.find_first_not_of(" \t\r\v\f\n");
+  if (first == std::string_view::npos || FoldAsciiLetter(name[first]) != 'g') return false;
+  std::string folded;
+  for (char c : name) {
+    if (c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f' || c == '\n') continue;
+    folded += FoldAsciiLetter(c);
+    if (folded.size() > 7) return false;
+  }
+  return folded == "global" || folded == "globals";
+}

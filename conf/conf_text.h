@@ -32,6 +32,6 @@ std::vector<std::string> SplitProperty(std::string line);
 // does in the C locale.
 bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b);
 
-// Samba takes a section headed "global" in any letter case for its global
-// section, never for a share.
-inline bool IsGlobalSectionName(std::string_view name) { return EqualsIgnoringAsciiCase(name, "global"); }
+// Samba takes a section headed "global" or "globals" for its global section,
+// never for a share, ignoring letter case and blanks ("[ Global ]").
+bool IsGlobalSectionName(std::string_view name);

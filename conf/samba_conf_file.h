@@ -3,8 +3,7 @@
 //
 // One object serves one request: construct, Init, queries, at most one change,
 // destroy. Init reads the whole file into one buffer; lines and section names
-// are views into it, so the object cannot be copied or moved. A caller that
-// needs one section only can read less (section_lookup.h). A change writes
+// are views into it, so the object cannot be copied or moved. A change writes
 // the file on disk only (a new file replaces the old one atomically); the
 // object then no longer matches the file.
 //

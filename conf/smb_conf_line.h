@@ -1,7 +1,6 @@
 // The reading rules of one smb.conf line: what kind of line it is and which
-// section name a header gives. The model (SambaConfFile::Init) and the
-// lookup that reads only the start of the file (section_lookup.h) both judge
-// lines here, so they cannot disagree.
+// section name a header gives, as the line model (SambaConfFile::Init) reads
+// them. How Samba itself reads the file is in samba_configuration.h.
 #pragma once
 
 #include <string_view>

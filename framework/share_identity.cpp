@@ -1,9 +1,11 @@
 // Share identity and the properties of a share's CIM instance.
 #include "framework/share_identity.h"
 
+#include <optional>
 #include <utility>
 
 #include "conf/conf_text.h"
+#include "conf/samba_parameters.h"
 #include "conf/trevix_log.h"
 #include "shares/share_access.h"
 
@@ -15,14 +17,6 @@ constexpr std::string::size_type kInstanceIDPrefixLength = 6;
 // The CIM value of FileSharingProtocol for CIFS.
 constexpr CMPISint32 kProtocolCIFS = 3;
 
-// smb.conf's boolean words: yes, true, 1 and on (any letter case) are true;
-// every other word, no, false, 0 and off among them, is false.
-bool IsSambaTrueWord(const std::string& word) {
-  for (const char* yes : {"yes", "true", "1", "on"}) {
-    if (EqualsIgnoringAsciiCase(word, yes)) return true;
-  }
-  return false;
-}
 
 // The properties every share instance starts with, in this order.
 void SetShareIdentity(CmpiInstance& instance, const char* shareName) {
@@ -71,15 +65,25 @@ int ShareParameterDisplayHandler(const char* /*shareName*/, std::vector<std::str
     const std::string& value = keyAndValue[1];
     trevix_log::Trace("property name is %s", key.c_str());
     trevix_log::Trace("property value is %s", value.c_str());
-    if (key == "comment") {
-      share.setProperty("Comment", CmpiData(value.c_str()));
-    } else if (key == "path") {
-      share.setProperty("PathName", CmpiData(value.c_str()));
-      hasPath = true;
-    } else if (key == "read only") {
-      share.setProperty("ReadOnly", CmpiBooleanData(IsSambaTrueWord(value)));
-    } else if (key == "inherit acls") {
-      share.setProperty("InheritACLs", CmpiBooleanData(IsSambaTrueWord(value)));
+    const std::optional<ParameterRow> row = LookUpParameter(key);
+    if (!row) continue;
+    switch (row->parameter) {
+      case SambaParameter::Comment:
+        share.setProperty("Comment", CmpiData(value.c_str()));
+        break;
+      case SambaParameter::Path:
+        share.setProperty("PathName", CmpiData(value.c_str()));
+        hasPath = true;
+        break;
+      case SambaParameter::ReadOnly:
+      case SambaParameter::InheritAcls:
+        if (const std::optional<bool> truth = ParseSambaBoolean(value)) {
+          share.setProperty(row->parameter == SambaParameter::ReadOnly ? "ReadOnly" : "InheritACLs",
+                            CmpiBooleanData(*truth != row->inverted));
+        }
+        break;
+      default:
+        break;
     }
   }
   if (!hasPath) share.setProperty("PathName", CmpiData(""));

@@ -32,7 +32,8 @@ void FillSambaFileShareInstance(CmpiInstance& instance, const char* shareName,
                                 std::vector<std::string> lines);
 
 // A ShareInfoCallback whose user data is the CmpiInstance being filled: sets
-// Comment, PathName, ReadOnly and InheritACLs from the share's property lines
-// (later lines win; PathName is "" when no line names a path). Returns 0.
+// Comment, PathName, ReadOnly and InheritACLs from the share's parameter
+// lines, names looked up as Samba looks them up (later lines win; PathName
+// is "" when no line names a path). Returns 0.
 int ShareParameterDisplayHandler(const char* shareName, std::vector<std::string> lines,
                                  void* instance);

@@ -19,11 +19,14 @@
 // symbolic link or a missing path; other text names an entry of their
 // directory ("." and ".." exist).
 //
-// Each change must return the code its arguments and the file call for, leave
-// the file byte for byte as the change calls for (untouched when refused),
-// take the backup first, leave no temporary file, and run no shell command
-// but the backup copy; after each change the engine must read the file as
-// the reference reading does.
+// Each change must return the refusal its arguments and the file call for,
+// or else succeed or find that Samba would not serve the result (-10); a
+// refused change leaves the file byte for byte; a change that succeeds must
+// be read by the plain reading of Samba's rules (reference_samba.h) as what
+// was asked, with every other share and the global parameters as they were.
+// It takes the backup first, leaves no temporary file and runs no shell
+// command; after each change the engine must read the file as the reference
+// readings do.
 #include <sys/stat.h>
 
 #include <cstddef>
@@ -35,6 +38,7 @@
 
 #include "fuzz_host.h"
 #include "reference_conf.h"
+#include "reference_samba.h"
 #include "shares/share_access.h"
 #include "simulated_host.h"
 
@@ -123,13 +127,6 @@ bool IsSafeLineEnd(const std::string& text) {
   return end == 0 || text[end - 1] != '\\';
 }
 
-// A key that reads back as itself: not empty, no "=", not like a header or comment.
-bool IsSafeKey(const std::string& key) {
-  const std::string trimmed = reference_conf::Trim(key);
-  return !HoldsLineBreak(key) && !trimmed.empty() && trimmed.find('=') == std::string::npos &&
-         trimmed[0] != '[' && trimmed[0] != '#';
-}
-
 // lstat of "dir/link/" follows the link; the engine looks at the link itself.
 std::string WithoutTrailingSlashes(std::string path) {
   while (path.size() > 1 && path.back() == '/') path.pop_back();
@@ -149,147 +146,127 @@ int ExpectedPathCheck(const std::string& path) {
   return ::stat(path.c_str(), &status) == 0 ? 0 : -2;
 }
 
-char Fold(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+std::string Lower(const std::string& text) {
+  std::string out = text;
+  for (char& c : out) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  return out;
+}
 
-// `text` equals the lower-case word `word` in any ASCII letter case.
-bool IsWordInAnyCase(const std::string& text, const std::string& word) {
-  if (text.size() != word.size()) return false;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (Fold(text[i]) != word[i]) return false;
+// Without bytes 1..32, in lower case: how Samba compares names.
+std::string Squeezed(const std::string& text) {
+  std::string out;
+  for (char c : Lower(text)) {
+    if (static_cast<unsigned char>(c) < 1 || static_cast<unsigned char>(c) > 32) out += c;
   }
-  return true;
+  return out;
 }
 
-bool IsFalseInAnyCase(const std::string& value) { return IsWordInAnyCase(value, "false"); }
-
-// Samba's global section is headed "global" in any letter case.
-bool IsGlobalName(const std::string& name) { return IsWordInAnyCase(name, "global"); }
-
-// Two section names Samba reads as one share: their first case-blind match
-// in the file is the same section.
-bool SameNameToSamba(const Conf& conf, const std::string& a, const std::string& b) {
-  const int first = reference_conf::FindIgnoringCase(conf, a);
-  return first >= 0 && first == reference_conf::FindIgnoringCase(conf, b);
+// Samba's global section: "global" or "globals", blanks and case ignored.
+bool IsGlobalName(const std::string& name) {
+  std::string key;
+  for (char c : Lower(name)) {
+    if (c != ' ' && c != '\t' && c != '\r' && c != '\v' && c != '\f' && c != '\n') key += c;
+  }
+  return key == "global" || key == "globals";
 }
 
-std::string BooleanWordMapped(const std::string& value) {
-  if (IsFalseInAnyCase(value)) return "No";
-  return value == "true" ? "Yes" : value;
-}
-
-// What a change should do: its result, and the file afterwards.
-struct Expectation {
-  int result = 0;
-  std::optional<std::string> file;  // nullopt: no smb.conf
-  // For a property added to a section, the place of the new line is the
-  // engine's choice within the section; the check then takes this instead.
-  struct AddedLine {
-    std::string line;
-    int firstPlace = 0;  // the new line's index may be firstPlace..lastPlace
-    int lastPlace = 0;
-  };
-  std::optional<AddedLine> added;
+// What a modify asks Samba to take: the parameter (0 path, 1 comment, 2
+// read only, 3 inherit acls) and its value; the code of a refusal otherwise.
+struct Asked {
+  int refusal = 0;
+  int parameter = -1;
+  std::string value;
 };
 
-Expectation ExpectCreate(const std::optional<std::string>& before, const std::optional<Conf>& conf,
-                         const std::string& name, const std::string& path, const std::string& comment) {
-  if (name.empty() || HoldsLineBreak(name) || !IsSafeLineEnd(path) || !IsSafeLineEnd(comment)) {
-    return {-5, before, {}};
+Asked AskedBy(const std::string& key, const std::string& rawValue) {
+  const std::string name = Squeezed(reference_conf::Trim(key));
+  const std::string value = reference_conf::Trim(rawValue);
+  if (name == "path" || name == "directory") return {0, 0, value};
+  if (name == "comment") return {0, 1, value};
+  const bool inverted = name == "writeable" || name == "writable" || name == "writeok";
+  if (name != "readonly" && name != "inheritacls" && !inverted) return {-5, -1, ""};
+  const std::string word = Lower(value);
+  bool truth;
+  if (word == "yes" || word == "true" || word == "1" || word == "on") {
+    truth = true;
+  } else if (word == "no" || word == "false" || word == "0" || word == "off") {
+    truth = false;
+  } else {
+    return {-8, -1, ""};
   }
-  if (IsGlobalName(name)) return {-6, before, {}};
-  if (conf && reference_conf::FindIgnoringCase(*conf, name) >= 0) return {-1, before, {}};
-  if (const int pathCheck = ExpectedPathCheck(path)) return {pathCheck, before, {}};
-  if (!before) return {-4, before, {}};
-  return {0, *before + "\n[" + name + "]\n\tpath = " + path + "\n\tcomment = " + comment + "\n", {}};
+  return {0, name == "inheritacls" ? 3 : 2, truth != inverted ? "Yes" : "No"};
 }
 
-Expectation ExpectModify(const std::optional<std::string>& before, const std::optional<Conf>& conf,
-                         const std::string& name, const std::string& key, const std::string& value) {
-  if (name.empty() || HoldsLineBreak(name) || !IsSafeKey(key) || !IsSafeLineEnd(value)) {
-    return {-5, before, {}};
+std::string ValueOf(const reference_samba::Values& values, int parameter) {
+  switch (parameter) {
+    case 0: return values.path;
+    case 1: return values.comment;
+    case 2: return values.readOnly;
+    default: return values.inheritAcls;
   }
-  if (IsGlobalName(name)) return {-6, before, {}};
-  // Every section of the name in any letter case is the share.
-  std::vector<const reference_conf::Section*> sections;
-  if (conf) {
-    for (const reference_conf::Section& section : conf->sections) {
-      if (SameNameToSamba(*conf, section.name, name)) sections.push_back(&section);
-    }
-  }
-  if (sections.empty()) return {-1, before, {}};
-  const std::string trimmedKey = reference_conf::Trim(key);
-  const std::string trimmedValue = reference_conf::Trim(value);
-  if (trimmedKey == "path") {
-    if (const int pathCheck = ExpectedPathCheck(trimmedValue)) return {pathCheck, before, {}};
-  }
-  const std::string newLine = "\t" + trimmedKey + " = " + BooleanWordMapped(trimmedValue);
-
-  // Nothing to write when every line that carries the key, in every section,
-  // has the value; else every such line is replaced.
-  bool carried = false;
-  bool allMatch = true;
-  for (const reference_conf::Section* section : sections) {
-    for (const std::string& line : section->properties) {
-      const auto parts = reference_conf::Split(line);
-      if (!parts || parts->first != trimmedKey) continue;
-      carried = true;
-      allMatch = allMatch && parts->second == trimmedValue;
-    }
-  }
-  if (carried && allMatch) return {0, before, {}};
-  if (carried) {
-    std::vector<std::string> lines = conf->lines;
-    for (const reference_conf::Section* section : sections) {
-      for (int i = section->startLine; i <= section->endLine; ++i) {
-        const auto line = reference_conf::Split(lines[i]);
-        if (line && line->first == trimmedKey) lines[i] = newLine;
-      }
-    }
-    return {0, reference_conf::Join(lines), {}};
-  }
-  // Added to the first section of the name.
-  const reference_conf::Section& section = *sections.front();
-  const int first = section.hasHeader ? section.startLine + 1 : 0;
-  return {0, std::nullopt, Expectation::AddedLine{newLine, first, section.endLine + 1}};
 }
 
-Expectation ExpectDelete(const std::optional<std::string>& before, const std::optional<Conf>& conf,
-                         const std::string& name) {
-  if (name.empty() || HoldsLineBreak(name)) return {-1, before, {}};
-  if (IsGlobalName(name)) return {-6, before, {}};
-  if (!conf || reference_conf::FindIgnoringCase(*conf, name) < 0) return {-1, before, {}};
-  // Every section of that name in any letter case goes; the comment lines of
-  // their ranges stay.
-  std::vector<bool> removed(conf->lines.size(), false);
-  for (const reference_conf::Section& section : conf->sections) {
-    if (!SameNameToSamba(*conf, section.name, name)) continue;
-    for (int i = section.startLine; i <= section.endLine; ++i) removed[i] = true;
+// Every share but `name`, and the global parameters, read the same, and the
+// file is not refused where it was loaded before.
+void CheckNothingElseChanged(const reference_samba::Reading& before, const reference_samba::Reading& after,
+                             const std::string& name, const char* what) {
+  if (after.refused && !before.refused) fuzz_host::Fail("%s made Samba refuse the file", what);
+  if (after.workgroup != before.workgroup || after.netbiosName != before.netbiosName) {
+    fuzz_host::Fail("%s changed the global parameters", what);
   }
-  std::vector<std::string> kept;
-  for (size_t i = 0; i < conf->lines.size(); ++i) {
-    if (!removed[i] || reference_conf::Classify(conf->lines[i]) == reference_conf::LineKind::Comment) {
-      kept.push_back(conf->lines[i]);
-    }
+  size_t others = 0;
+  for (const reference_samba::Share& share : before.shares) {
+    if (Lower(share.name) == Lower(name)) continue;
+    ++others;
+    const int now = reference_samba::Find(after, share.name);
+    if (now < 0 || after.shares[now].values != share.values) fuzz_host::Fail("%s changed another share", what);
   }
-  return {0, reference_conf::Join(kept), {}};
+  const bool kept = reference_samba::Find(after, name) >= 0;
+  if (after.shares.size() != others + (kept ? 1 : 0)) fuzz_host::Fail("%s added another share", what);
 }
 
-void CheckAddedLine(const Conf& before, const std::optional<std::string>& after,
-                    const Expectation::AddedLine& added) {
-  if (!after) fuzz_host::Fail("smb.conf is gone after a property was added");
-  if (*after != reference_conf::Join(reference_conf::Parse(*after).lines)) {
-    fuzz_host::Fail("a rewrite left a last line without a line feed");
+// The code a change must return when its arguments or the file call for a
+// refusal; nullopt when it may go ahead (0) or find that Samba would not
+// serve the result (-10).
+struct Expected {
+  std::optional<int> refusal;
+  std::vector<std::pair<int, std::string>> asked;  // for create and modify
+};
+
+bool Unusable(const std::string& name) { return name.empty() || HoldsLineBreak(name); }
+
+Expected ExpectCreate(const std::optional<std::string>& before, const std::optional<reference_samba::Reading>& now,
+                      const std::string& name, const std::string& path, const std::string& comment) {
+  if (Unusable(name) || !IsSafeLineEnd(path) || !IsSafeLineEnd(comment)) return {-5, {}};
+  if (IsGlobalName(name)) return {-6, {}};
+  if (now && reference_samba::Find(*now, name) >= 0) return {-1, {}};
+  if (const int pathCheck = ExpectedPathCheck(path)) return {pathCheck, {}};
+  if (!before) return {-4, {}};
+  return {std::nullopt, {{0, path}, {1, comment}}};
+}
+
+Expected ExpectModify(const std::optional<reference_samba::Reading>& now, const std::string& name,
+                      const std::string& key, const std::string& value) {
+  if (Unusable(name) || HoldsLineBreak(key) || !IsSafeLineEnd(value)) return {-5, {}};
+  if (IsGlobalName(name)) return {-6, {}};
+  const Asked asked = AskedBy(key, value);
+  if (asked.refusal != 0) return {asked.refusal, {}};
+  if (asked.parameter == 0) {
+    if (const int pathCheck = ExpectedPathCheck(asked.value)) return {pathCheck, {}};
   }
-  const std::vector<std::string> lines = reference_conf::Parse(*after).lines;
-  if (lines.size() != before.lines.size() + 1) fuzz_host::Fail("adding a property did not add one line");
-  // The new line may equal the lines beside it, so every place in the
-  // section where it could stand is tried.
-  for (int place = added.firstPlace; place <= added.lastPlace; ++place) {
-    std::vector<std::string> expected = before.lines;
-    expected.insert(expected.begin() + place, added.line);
-    if (lines == expected) return;
-  }
-  fuzz_host::Fail("adding a property changed other lines or put the new one outside its section");
+  const int share = now ? reference_samba::Find(*now, name) : -1;
+  if (share < 0) return {-1, {}};
+  if (now->shares[share].inIncludedFile) return {-9, {}};
+  return {std::nullopt, {{asked.parameter, asked.value}}};
+}
+
+Expected ExpectDelete(const std::optional<reference_samba::Reading>& now, const std::string& name) {
+  if (Unusable(name)) return {-1, {}};
+  if (IsGlobalName(name)) return {-6, {}};
+  const int share = now ? reference_samba::Find(*now, name) : -1;
+  if (share < 0) return {-1, {}};
+  if (now->shares[share].inIncludedFile) return {-9, {}};
+  return {std::nullopt, {}};
 }
 
 void CheckShellLines() {
@@ -302,34 +279,37 @@ void RunChange(const Change& change) {
   const std::optional<std::string> before = fuzz_host::SmbConf();
   const std::optional<Conf> conf =
       before ? std::optional<Conf>(reference_conf::Parse(*before)) : std::nullopt;
+  const std::optional<reference_samba::Reading> now =
+      before ? std::optional<reference_samba::Reading>(reference_samba::Read(*before)) : std::nullopt;
 
-  Expectation expected;
+  Expected expected;
+  std::string name;
   int result = 0;
   const char* what = "";
   switch (change.kind) {
     case 'c': {
       what = "create";
-      const std::string name = ResolveName(change.Argument(0), conf);
+      name = ResolveName(change.Argument(0), conf);
       const std::string path = ResolvePath(change.Argument(1));
       const std::string comment = change.Argument(2);
-      expected = ExpectCreate(before, conf, name, path, comment);
+      expected = ExpectCreate(before, now, name, path, comment);
       result = CLICreateSambaShare(name.c_str(), path.c_str(), comment.c_str());
       break;
     }
     case 'm': {
       what = "modify";
-      const std::string name = ResolveName(change.Argument(0), conf);
+      name = ResolveName(change.Argument(0), conf);
       const std::string key = change.Argument(1);
       const std::string value =
-          reference_conf::Trim(key) == "path" ? ResolvePath(change.Argument(2)) : change.Argument(2);
-      expected = ExpectModify(before, conf, name, key, value);
+          Squeezed(reference_conf::Trim(key)) == "path" ? ResolvePath(change.Argument(2)) : change.Argument(2);
+      expected = ExpectModify(now, name, key, value);
       result = CLIModifyKeyValuePair(name.c_str(), key.c_str(), value.c_str());
       break;
     }
     case 'd': {
       what = "delete";
-      const std::string name = ResolveName(change.Argument(0), conf);
-      expected = ExpectDelete(before, conf, name);
+      name = ResolveName(change.Argument(0), conf);
+      expected = ExpectDelete(now, name);
       result = CLIDeleteSambaShare(name.c_str());
       break;
     }
@@ -344,12 +324,26 @@ void RunChange(const Change& change) {
   }
 
   const std::optional<std::string> after = fuzz_host::SmbConf();
-  if (result != expected.result)
-    fuzz_host::Fail("%s returned %d instead of %d", what, result, expected.result);
-  if (expected.added) {
-    CheckAddedLine(*conf, after, *expected.added);
-  } else if (after != expected.file) {
-    fuzz_host::Fail("%s (result %d) left smb.conf other than expected", what, result);
+  if (expected.refusal && result != *expected.refusal) {
+    fuzz_host::Fail("%s returned %d instead of %d", what, result, *expected.refusal);
+  }
+  if (!expected.refusal && result != 0 && result != -10) {
+    fuzz_host::Fail("%s returned %d instead of 0 or -10", what, result);
+  }
+  if (result != 0 && after != before) fuzz_host::Fail("%s (result %d) changed smb.conf", what, result);
+  if (result == 0) {
+    const reference_samba::Reading read = reference_samba::Read(after.value_or(""));
+    const int share = reference_samba::Find(read, name);
+    if (change.kind == 'd' && share >= 0) fuzz_host::Fail("delete left the share");
+    if (change.kind != 'd') {
+      if (share < 0) fuzz_host::Fail("%s left no share %s", what, name.c_str());
+      for (const auto& [parameter, value] : expected.asked) {
+        if (ValueOf(read.shares[share].values, parameter) != value) {
+          fuzz_host::Fail("%s: Samba would not take what was asked", what);
+        }
+      }
+    }
+    if (now) CheckNothingElseChanged(*now, read, name, what);
   }
   if (result == 0 && after != before &&
       simhost::SimulatedHost::ReadFile("/etc/samba/smb.conf.temp") != *before) {

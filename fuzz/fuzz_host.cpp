@@ -16,6 +16,7 @@
 
 #include "conf/conf_text.h"
 #include "conf/samba_conf_file.h"
+#include "reference_samba.h"
 #include "shares/share_access.h"
 #include "simulated_host.h"
 #include "smb_conf_layouts.h"
@@ -68,13 +69,6 @@ std::string FlipCase(const std::string& name) {
     }
   }
   return flipped;
-}
-
-std::string LowerAscii(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return text;
 }
 
 void CheckModel(const SambaConfFile& file, const reference_conf::Conf& reference) {
@@ -142,27 +136,20 @@ int CollectLines(const char* name, std::vector<std::string> lines, void* shares)
   return 0;
 }
 
-// The path value as the share layer finds it: the first property line that
-// mentions "path" anywhere, cut after its first "=".
-std::optional<std::string> ReferencePath(const reference_conf::Section& section) {
-  for (const std::string& line : section.properties) {
-    if (line.find("path") == std::string::npos) continue;
-    const size_t equals = line.find('=');
-    return reference_conf::Trim(equals == std::string::npos ? line : line.substr(equals + 1));
-  }
-  return std::nullopt;
-}
-
-void CheckShareLayer(const reference_conf::Conf& reference) {
+// The share layer against the plain reading of Samba's rules.
+void CheckShareLayer(const std::string& smbConf) {
+  const reference_samba::Reading reference = reference_samba::Read(smbConf);
   std::vector<std::string> expectedNames;
   std::vector<ShareLines> expectedShares;
-  for (const reference_conf::Section& section : reference.sections) {
-    // The global section in any letter case, and a section without a name,
-    // are no shares.
-    if (section.name.empty() || LowerAscii(section.name) == "global") continue;
-    expectedNames.push_back(section.name);
-    const int first = reference_conf::FindIgnoringCase(reference, section.name);
-    expectedShares.push_back({section.name, reference.sections[first].properties});
+  for (const reference_samba::Share& share : reference.shares) {
+    if (share.name.empty()) continue;  // "[]" makes no share
+    // Names go out as C strings: up to their first NUL byte.
+    const std::string name = share.name.substr(0, share.name.find('\0'));
+    expectedNames.push_back(name);
+    const reference_samba::Values& v = share.values;
+    expectedShares.push_back({name,
+                              {"path = " + v.path, "comment = " + v.comment, "read only = " + v.readOnly,
+                               "inherit acls = " + v.inheritAcls}});
   }
 
   std::vector<std::string> names;
@@ -172,13 +159,22 @@ void CheckShareLayer(const reference_conf::Conf& reference) {
   std::vector<ShareLines> shares;
   Expect(CLIGetSambaSharesWithInfo(CollectLines, &shares) == 0, "CLIGetSambaSharesWithInfo result");
   Expect(shares.size() == expectedShares.size(), "CLIGetSambaSharesWithInfo count");
-  for (size_t i = 0; i < shares.size(); ++i) {
+  for (size_t i = 0; i < shares.size() && i < expectedShares.size(); ++i) {
     Expect(shares[i].name == expectedShares[i].name && shares[i].lines == expectedShares[i].lines,
            "CLIGetSambaSharesWithInfo share", expectedShares[i].name);
   }
 
+  std::vector<ShareLines> global;
+  Expect(CLIGetSambaShareInfo(CollectLines, "global", &global) == 0, "CLIGetSambaShareInfo result");
+  Expect(global.size() == 1 && !global[0].lines.empty() &&
+             global[0].lines[0] == "workgroup = " + reference.workgroup,
+         "CLIGetSambaShareInfo global");
+
   for (size_t i = 0; i < expectedShares.size() && i < kSectionsAskedByName; ++i) {
     const std::string& name = expectedShares[i].name;
+    // A name cut at a NUL byte may name another share, or none.
+    const int found = reference_samba::Find(reference, name);
+    if (name.empty() || found < 0 || reference.shares[found].name != name) continue;
     std::vector<ShareLines> one;
     Expect(CLIGetSambaShareInfo(CollectLines, name.c_str(), &one) == 0, "CLIGetSambaShareInfo result");
     Expect(one.size() == 1 && one[0].name == name && one[0].lines == expectedShares[i].lines,
@@ -187,12 +183,13 @@ void CheckShareLayer(const reference_conf::Conf& reference) {
 
     char* path = nullptr;
     const int result = CLISambaSharePathName(name.c_str(), &path);
-    const std::optional<std::string> expectedPath =
-        ReferencePath(reference.sections[reference_conf::FindIgnoringCase(reference, name)]);
-    if (expectedPath) {
-      Expect(result == 0 && path != nullptr && *expectedPath == path, "CLISambaSharePathName", name);
+    // Handed back as a C string: up to its first NUL byte.
+    std::string expectedPath = reference.shares[found].values.path;
+    expectedPath = expectedPath.substr(0, expectedPath.find('\0'));
+    if (!expectedPath.empty()) {
+      Expect(result == 0 && path != nullptr && expectedPath == path, "CLISambaSharePathName", name);
     } else {
-      Expect(result == -1 && path == nullptr, "CLISambaSharePathName without a path line", name);
+      Expect(result == -1 && path == nullptr, "CLISambaSharePathName without a path", name);
     }
     ::free(path);
   }
@@ -266,7 +263,7 @@ void CheckEngineReads(const reference_conf::Conf& reference) {
   SambaConfFile file;
   Expect(file.Init() == 0, "Init of an existing file");
   CheckModel(file, reference);
-  CheckShareLayer(reference);
+  CheckShareLayer(SmbConf().value_or(""));
 }
 
 void CheckNoTemporaryFiles() {

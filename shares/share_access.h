@@ -1,20 +1,24 @@
 // The share access layer: the only way the providers read and change the
-// shares of /etc/samba/smb.conf. A share is a section of the file with a
-// name, other than the global section (headed "global" in any letter case);
-// a file without any section header holds no share. Every call reads the
+// shares of /etc/samba/smb.conf. Shares are what Samba serves from the file
+// and the files it includes (conf/samba_configuration.h): one per name, in
+// any letter case, other than the global section; a file without any
+// section header holds no share. Every call reads the
 // file afresh and keeps nothing; callbacks run synchronously, in file order, on the caller's thread,
 // and an exception thrown by a callback passes through unchanged.
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 // Called once per share with the share name (valid until the callback
 // returns) and the caller's user data. The result is ignored.
 typedef int (*ShareNameCallback)(const char* shareName, void* userData);
-// Called with a share name, the share's property lines exactly as written in
-// the file (untrimmed, in file order) and the caller's user data. The result
-// is ignored.
+// Called with a share name, the share's parameters as Samba takes them, one
+// line "name = value" each with the parameter's own name (path, comment,
+// read only, inherit acls; for the global section workgroup, netbios name,
+// and ldap suffix and dce funnel directory when set), and the caller's user
+// data. The result is ignored.
 typedef int (*ShareInfoCallback)(const char* shareName, std::vector<std::string> properties,
                                  void* userData);
 
@@ -22,20 +26,20 @@ typedef int (*ShareInfoCallback)(const char* shareName, std::vector<std::string>
 
 // Calls `callback` for every section that is a share. Returns 0.
 int CLIGetSambaShares(ShareNameCallback callback, void* userData);
-// Calls `callback` once with `shareName` as passed and the property lines of
-// the first section whose name equals it ignoring case (none when there is no
-// such section or no file). Returns 0.
+// Calls `callback` once with `shareName` as passed and the parameters of the
+// share of that name (letter case ignored), or of the global section for
+// "global" or "globals"; none when there is no such share. Returns 0.
 int CLIGetSambaShareInfo(ShareInfoCallback callback, const char* shareName, void* userData);
 // Both of the above in one reading of the file: for every share that
 // CLIGetSambaShares reports, in its order and with its name, calls `callback`
 // with the lines that CLIGetSambaShareInfo would hand for that name. Returns 0.
 int CLIGetSambaSharesWithInfo(ShareInfoCallback callback, void* userData);
-// 0 when a section that is a share is named exactly `shareName` (case
-// counts), 1 when none is.
+// 0 when a share is named exactly `shareName` (case counts) as its first
+// header writes it, 1 when none is.
 int CLIIsValidSambaShare(const char* shareName);
 // Hands back through `pathName` a malloc'ed copy of the share's path (the
-// caller frees it) and returns 0; -1 when the share has no line that mentions
-// "path" or `pathName` is null, with nothing allocated.
+// caller frees it) and returns 0; -1 when there is no such share, its path is
+// empty or `pathName` is null, with nothing allocated.
 int CLISambaSharePathName(const char* shareName, char** pathName);
 
 // A path a share may export (share_path.cpp): 0 when it is absolute, leads
@@ -45,25 +49,46 @@ int CLISambaSharePathName(const char* shareName, char** pathName);
 int CLICheckSharePath(const char* path);
 
 // Changes (share_changes.cpp). Each holds the change lock from before it
-// reads the file until the new file is in place, takes a backup copy first,
-// and replaces the file atomically. Share names compare as Samba compares
-// them, ignoring ASCII letter case: the share is every section of that name.
-// Each refuses the global section with -6.
+// reads the file until the new file is in place. It reads smb.conf as Samba
+// does (conf/samba_configuration.h), edits the lines Samba reads for the
+// share, and reads the new content the same way: only when Samba would serve
+// exactly what was asked, with every other share and the global parameters
+// as they were, does it write the backup copy and replace the file
+// atomically; otherwise it returns -10 and the file stays as it was. Share
+// names compare as Samba compares them, ignoring ASCII letter case: the share
+// is every section of that name. Codes common to all:
+//   -5  a name, key or value that holds a line break or ends in a backslash,
+//       or an empty name
+//   -6  the global section ("global" or "globals")
+//   -9  a share with a header or a line in an included file
+//   -10 Samba would not serve the new file as asked
+// The overloads with `problem` put a sentence there that says why a change
+// was refused with -5, -8, -9 or -10.
 
-// Appends a section for the share: 0 done; -1 a section of that name exists
-// in any letter case; -2, -3, -7 the path fails CLICheckSharePath; -4 the
-// file could not be written (missing smb.conf included); -5 a name, path or
-// comment that holds a line break, or an empty name; -6 the global section.
+// Appends a section for the share with its path and comment lines, and its
+// read only and inherit acls lines when those are not empty: 0 done; -1 a
+// share of that name exists in any letter case (in an included file too);
+// -2, -3, -7 the path fails CLICheckSharePath; -4 the file could not be
+// written (missing smb.conf included); -8 a value of read only or inherit
+// acls that is no boolean word.
 int CLICreateSambaShare(const char* shareName, const char* path, const char* comment);
-// Sets one parameter of the share (key and value trimmed; "false" in any case
-// becomes "No", "true" in lower case "Yes") in every section of that name:
-// lines that carry the key are replaced in each, and when none does, the line
-// is added to the first. 0 done or nothing to change; -1 no such share or the
-// file could not be written; -2, -3, -7 a "path" value that fails
-// CLICheckSharePath; -5 a name, key or value that holds a line break, or an
-// empty name; -6 the global section.
+int CLICreateSambaShare(const char* shareName, const char* path, const char* comment,
+                        const char* readOnly, const char* inheritACLs, std::string* problem);
+// Sets one parameter of the share: CLIModifySambaShare with one key, whose
+// -4 becomes -1.
 int CLIModifyKeyValuePair(const char* shareName, const char* key, const char* value);
-// Removes every section whose name equals `shareName` ignoring case, keeping
-// the comment lines of their ranges: 0 done; -1 no such section; -2 the file
-// could not be written; -6 the global section.
+// Sets parameters of the share in one change (keys and values trimmed; a key
+// is any name of path, comment, read only or inherit acls). Every line of the
+// share that sets a parameter, under any of its names, gets the new value
+// (inverted for writable and its kind); a parameter without such a line gets
+// one after the share's last parameter line. 0 done or nothing to change; -1
+// no such share; -4 the file could not be written; -2, -3, -7 a path that
+// fails CLICheckSharePath; -5 also a key that names no such parameter; -8 a
+// boolean value that is no boolean word.
+int CLIModifySambaShare(const char* shareName,
+                        const std::vector<std::pair<std::string, std::string>>& keysAndValues,
+                        std::string* problem);
+// Removes every section of the share, keeping the comment lines of their
+// ranges: 0 done; -1 no such share; -2 the file could not be written.
 int CLIDeleteSambaShare(const char* shareName);
+int CLIDeleteSambaShare(const char* shareName, std::string* problem);

@@ -1,13 +1,20 @@
-// Changing shares: create, set one parameter, delete. Each change is one
-// locked read-check-backup-replace sequence on smb.conf; a change whose
-// backup copy could not be written does not go ahead.
+// Changing shares: create, set parameters, delete. Each change is one locked
+// sequence on smb.conf: read it as Samba does, edit the lines that Samba
+// reads for the share (conf/share_edits.h), read the new content the same
+// way and go ahead only when Samba would serve exactly what was asked, then
+// write the backup copy and replace the file.
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "conf/atomic_replace.h"
 #include "conf/change_lock.h"
 #include "conf/conf_text.h"
-#include "conf/samba_conf_file.h"
+#include "conf/host_paths.h"
+#include "conf/read_whole_file.h"
+#include "conf/samba_configuration.h"
+#include "conf/share_edits.h"
 #include "conf/trevix_log.h"
 #include "shares/share_access.h"
 
@@ -28,77 +35,161 @@ bool EndsWithContinuation(const char* text) {
 // Text that ends a written line (path, comment, value).
 bool IsSafeLineEnd(const char* text) { return !HoldsLineBreak(text) && !EndsWithContinuation(text); }
 
-// A key must read back as the same key: not empty, no "=", and not starting
-// like a header or a comment.
-bool IsSafeKey(const char* key) {
-  std::string trimmed = key;
-  trim(trimmed);
-  return !trimmed.empty() && !HoldsLineBreak(key) && trimmed.find('=') == std::string::npos &&
-         trimmed[0] != '[' && trimmed[0] != '#';
-}
-
 bool IsUsableShareName(const char* name) { return name[0] != '\0' && !HoldsLineBreak(name); }
 
-// "false" in any letter case becomes "No", exactly "true" becomes "Yes"; any
-// other value ("TRUE", "True") is written as it is.
-std::string MapBooleanWord(const std::string& value) {
-  if (EqualsIgnoringAsciiCase(value, "false")) return "No";
-  if (value == "true") return "Yes";
-  return value;
+void Tell(std::string* problem, const std::string& text) {
+  trevix_log::Error("%s", text.c_str());
+  if (problem != nullptr) *problem = text;
+}
+
+// The setting of a share parameter named `key` (any of its names) to
+// `value`, both trimmed: booleans become "Yes" or "No". 0, or -5 for a key
+// that names no share parameter the classes expose, -8 for a boolean
+// parameter given a word that is no boolean.
+int MakeSetting(const char* key, const char* value, ParameterSetting& setting, std::string* problem) {
+  std::string trimmedKey = key;
+  std::string trimmedValue = value;
+  trim(trimmedKey);
+  trim(trimmedValue);
+  const std::optional<ParameterRow> row = LookUpParameter(trimmedKey);
+  if (!row || !IsShareParameter(row->parameter)) {
+    Tell(problem, "\"" + trimmedKey + "\" is no share parameter that can be set");
+    return -5;
+  }
+  setting.parameter = row->parameter;
+  setting.value = trimmedValue;
+  if (InfoOf(row->parameter).type == ParameterType::Boolean) {
+    const std::optional<bool> truth = ParseSambaBoolean(trimmedValue);
+    if (!truth) {
+      Tell(problem, "\"" + trimmedValue + "\" is no boolean for " + InfoOf(row->parameter).name +
+                        " (yes, no, true, false, 1, 0, on, off)");
+      return -8;
+    }
+    setting.value = SambaBooleanWord(*truth != row->inverted);
+  }
+  return 0;
+}
+
+// Reads smb.conf under the caller's lock, as Samba reads it: only the global
+// section and the share `shareName` when no other share can depend on it.
+struct CurrentFile {
+  FileBytes bytes;
+  bool read = false;
+  SambaConfiguration conf;
+
+  explicit CurrentFile(const char* shareName) {
+    read = ReadWholeFile(host_paths::kSmbConf, bytes);
+    const std::string_view text = read ? bytes.view() : std::string_view();
+    // The partial reading logs nothing: a whole reading may follow.
+    conf = ReadSambaConfiguration(text, false, shareName, true);
+    if (conf.needsWholeReading) conf = ReadSambaConfiguration(text, true, nullptr, true);
+  }
+};
+
+// The last steps of every change: the new content must be served as asked,
+// then the backup copy and the new file. `failed` is the caller's code for a
+// file that could not be written.
+int Finish(const CurrentFile& current, const std::string& content, std::string_view shareName,
+           const std::vector<ParameterSetting>* settings, int failed, std::string* problem) {
+  if (content == current.bytes.view()) return 0;  // nothing to change
+  // Read as the old content was read: partly, unless the new one needs more.
+  const std::string name(shareName);
+  SambaConfiguration after = ReadSambaConfiguration(content, false, current.conf.partial ? name.c_str() : nullptr);
+  std::string why;
+  if (after.needsWholeReading) {
+    after = ReadSambaConfiguration(content, false);
+    why = WhyNotServedAsAsked(ReadSambaConfiguration(current.bytes.view(), false), after, shareName, settings);
+  } else {
+    why = WhyNotServedAsAsked(current.conf, after, shareName, settings);
+  }
+  if (!why.empty()) {
+    Tell(problem, "The change was not made: " + why);
+    return -10;
+  }
+  if (ReplaceBackupCopy(current.bytes.view()) != 0) return failed;
+  return ReplaceSmbConfAtomically(content) == 0 ? 0 : failed;
+}
+
+int RefuseIncluded(const ConfShare& share, std::string* problem) {
+  Tell(problem, "The share " + std::string(share.name) +
+                    " is defined in a file that smb.conf includes; change it there");
+  return -9;
 }
 
 }  // namespace
 
 int CLICreateSambaShare(const char* shareName, const char* path, const char* comment) {
+  return CLICreateSambaShare(shareName, path, comment, "", "", nullptr);
+}
+
+int CLICreateSambaShare(const char* shareName, const char* path, const char* comment,
+                        const char* readOnly, const char* inheritACLs, std::string* problem) {
   trevix_log::Trace("coming to CLICreateSambaShare ..............");
-  if (!IsUsableShareName(shareName) || !IsSafeLineEnd(path) || !IsSafeLineEnd(comment)) return -5;
+  if (!IsUsableShareName(shareName) || !IsSafeLineEnd(path) || !IsSafeLineEnd(comment) ||
+      !IsSafeLineEnd(readOnly) || !IsSafeLineEnd(inheritACLs)) {
+    return -5;
+  }
   if (IsGlobalSectionName(shareName)) return -6;
+  std::vector<ParameterSetting> settings = {{SambaParameter::Path, path},
+                                            {SambaParameter::Comment, comment}};
+  for (const auto& [key, value] : {std::pair{"read only", readOnly}, std::pair{"inherit acls", inheritACLs}}) {
+    if (value[0] == '\0') continue;
+    ParameterSetting setting{};
+    if (const int refused = MakeSetting(key, value, setting, problem)) return refused;
+    settings.push_back(setting);
+  }
 
   SmbConfChangeLock lock;
-  SambaConfFile file;
-  file.Init();
-  // [DATA] beside [data] would be read by Samba as more lines of data.
-  if (file.FindSection(shareName) < file.SectionCount()) return -1;
+  CurrentFile current(shareName);
+  // [DATA] beside [data] would be read by Samba as more lines of data, also
+  // when [data] lives in an included file.
+  if (current.conf.FindShare(shareName) < current.conf.shares.size()) return -1;
   if (const int pathCheck = CLICheckSharePath(path)) return pathCheck;
-  if (!lock.Held()) return -4;
-
-  if (file.MakeBackupCopy() != 0) return -4;
-  return file.WriteNewSection(shareName, path, comment) == 0 ? 0 : -4;
+  if (!lock.Held() || !current.read) return -4;
+  return Finish(current, WithShareAdded(current.bytes.view(), shareName, settings), shareName, &settings,
+                -4, problem);
 }
 
 int CLIModifyKeyValuePair(const char* shareName, const char* key, const char* value) {
   trevix_log::Trace("comimg to CLIModifyKeyValuePair ..............");
-  if (!IsUsableShareName(shareName) || !IsSafeKey(key) || !IsSafeLineEnd(value)) return -5;
-  if (IsGlobalSectionName(shareName)) return -6;
-
-  SmbConfChangeLock lock;
-  SambaConfFile file;
-  file.Init();
-  std::string trimmedKey = key;
-  std::string trimmedValue = value;
-  trim(trimmedKey);
-  trim(trimmedValue);
-  // Every section of the name: Samba reads them as one share, so a line left
-  // unchanged in any of them could override the new value.
-  const std::vector<size_t> sections = file.FindSections(shareName);
-  if (sections.empty()) return -1;
-  if (trimmedKey == "path") {
-    if (const int pathCheck = CLICheckSharePath(trimmedValue.c_str())) return pathCheck;
-  }
-
-  // The pair is classified as given; the boolean words are mapped only for
-  // writing, so "true" already in the file stays "true".
-  const PropertyExistence existence = file.PropertyInSections(sections, trimmedKey, trimmedValue);
-  const std::string newValue = MapBooleanWord(trimmedValue);
-  if (existence == PropertyKeyValueMatched) return 0;
-  if (!lock.Held()) return -1;
-
-  trevix_log::Trace("%s property do not exists alredy thus adding", key);
-  if (file.MakeBackupCopy() != 0) return -1;
-  return file.ModifySections(sections, trimmedKey, newValue, existence) == 0 ? 0 : -1;
+  const int result = CLIModifySambaShare(shareName, {{key, value}}, nullptr);
+  return result == -4 ? -1 : result;
 }
 
-int CLIDeleteSambaShare(const char* shareName) {
+int CLIModifySambaShare(const char* shareName, const std::vector<std::pair<std::string, std::string>>& keysAndValues,
+                        std::string* problem) {
+  if (!IsUsableShareName(shareName)) return -5;
+  for (const auto& [key, value] : keysAndValues) {
+    if (HoldsLineBreak(key.c_str()) || !IsSafeLineEnd(value.c_str())) return -5;
+  }
+  if (IsGlobalSectionName(shareName)) return -6;
+  std::vector<ParameterSetting> settings;
+  for (const auto& [key, value] : keysAndValues) {
+    ParameterSetting setting{};
+    if (const int refused = MakeSetting(key.c_str(), value.c_str(), setting, problem)) return refused;
+    if (setting.parameter == SambaParameter::Path) {
+      if (const int pathCheck = CLICheckSharePath(setting.value.c_str())) return pathCheck;
+    }
+    settings.push_back(std::move(setting));
+  }
+
+  SmbConfChangeLock lock;
+  CurrentFile current(shareName);
+  const size_t index = current.conf.FindShare(shareName);
+  if (index == current.conf.shares.size()) return -1;
+  const ConfShare& share = current.conf.shares[index];
+  if (share.inIncludedFile) return RefuseIncluded(share, problem);
+  if (!lock.Held()) return -4;
+  for (const auto& [key, value] : keysAndValues) {
+    trevix_log::Trace("%s property do not exists alredy thus adding", key.c_str());
+  }
+  return Finish(current, WithParametersSet(current.bytes.view(), current.conf, index, settings), share.name,
+                &settings, -4, problem);
+}
+
+int CLIDeleteSambaShare(const char* shareName) { return CLIDeleteSambaShare(shareName, nullptr); }
+
+int CLIDeleteSambaShare(const char* shareName, std::string* problem) {
   trevix_log::Trace("comimg to CLIDeleteSambaShare ..............");
   // An empty name or one with a line break names no share that may go.
   if (!IsUsableShareName(shareName)) {
@@ -108,17 +199,15 @@ int CLIDeleteSambaShare(const char* shareName) {
   if (IsGlobalSectionName(shareName)) return -6;
 
   SmbConfChangeLock lock;
-  SambaConfFile file;
-  file.Init();
-  // Every spelling of the name goes: a section left behind would keep the
-  // share alive for Samba.
-  const std::vector<size_t> sections = file.FindSections(shareName);
-  if (sections.empty()) {
+  CurrentFile current(shareName);
+  const size_t index = current.conf.FindShare(shareName);
+  if (index == current.conf.shares.size()) {
     trevix_log::Error("Section %s does not exists", shareName);
     return -1;
   }
+  const ConfShare& share = current.conf.shares[index];
+  if (share.inIncludedFile) return RefuseIncluded(share, problem);
   if (!lock.Held()) return -2;
-
-  if (file.MakeBackupCopy() != 0) return -2;
-  return file.RemoveSections(sections) == 0 ? 0 : -2;
+  return Finish(current, WithShareRemoved(current.bytes.view(), current.conf, index), share.name, nullptr, -2,
+                problem);
 }

@@ -1,4 +1,5 @@
-// Reading shares: enumeration, parameter lines, existence and path.
+// Reading shares: enumeration, parameters, existence and path. Every answer
+// comes from smb.conf as Samba reads it (conf/samba_configuration.h).
 #include <stdlib.h>
 
 #include <cstring>
@@ -6,40 +7,52 @@
 #include <string_view>
 
 #include "conf/conf_text.h"
-#include "conf/samba_conf_file.h"
-#include "conf/section_lookup.h"
+#include "conf/samba_configuration.h"
 #include "conf/trevix_log.h"
 #include "shares/share_access.h"
 
 namespace {
 
-// Samba reads "[Global]" as its global section too. A section without a name
-// is no share either: the lines of a file without headers, or a header that
-// names nothing ("[]"), which Samba refuses.
-bool IsShareSection(std::string_view sectionName) {
-  return !sectionName.empty() && !IsGlobalSectionName(sectionName);
+// A section without a name is no share: Samba refuses "[]".
+bool IsShare(const ConfShare& share) { return !share.name.empty(); }
+
+void AddLine(std::vector<std::string>& lines, SambaParameter parameter, const EffectiveValue& value) {
+  if (!value.set) return;
+  std::string line = InfoOf(parameter).name;
+  line += " = ";
+  line += value.text;
+  lines.push_back(std::move(line));
 }
 
-// The path line is the first property line containing "path" anywhere, key or
-// value alike: "comment = old path" before the real path line wins.
-const std::string* FirstLineMentioningPath(const std::vector<std::string>& properties) {
-  for (const std::string& line : properties) {
-    if (line.find("path") != std::string::npos) return &line;
+std::vector<std::string> ShareLines(const ConfShare& share) {
+  std::vector<std::string> lines;
+  lines.reserve(kShareParameterCount);
+  for (size_t i = 0; i < kShareParameterCount; ++i) {
+    AddLine(lines, static_cast<SambaParameter>(i), share.values[i]);
   }
-  return nullptr;
+  return lines;
 }
 
-// The value of a line: the text after its first "=" (the whole line when it
-// has none), trimmed.
-std::string ValueAfterFirstEquals(const std::string& line) {
-  const size_t equals = line.find('=');
-  std::string value = equals == std::string::npos ? line : line.substr(equals + 1);
-  return trim(value);
+std::vector<std::string> GlobalLines(const SambaConfiguration& conf) {
+  std::vector<std::string> lines;
+  for (size_t i = 0; i < kGlobalParameterCount; ++i) {
+    const auto parameter = static_cast<SambaParameter>(kShareParameterCount + i);
+    AddLine(lines, parameter, conf.Global(parameter));
+  }
+  return lines;
 }
 
-char* MallocCopy(const std::string& text) {
+// The share named `shareName` as Samba finds it (letter case ignored).
+const ConfShare* FindShare(const SambaConfiguration& conf, const char* shareName) {
+  const size_t index = conf.FindShare(shareName);
+  return index < conf.shares.size() && IsShare(conf.shares[index]) ? &conf.shares[index] : nullptr;
+}
+
+char* MallocCopy(std::string_view text) {
   char* copy = static_cast<char*>(::malloc(text.size() + 1));
-  if (copy != nullptr) std::memcpy(copy, text.c_str(), text.size() + 1);
+  if (copy == nullptr) return nullptr;
+  std::memcpy(copy, text.data(), text.size());
+  copy[text.size()] = '\0';
   return copy;
 }
 
@@ -47,54 +60,55 @@ char* MallocCopy(const std::string& text) {
 
 int CLIGetSambaShares(ShareNameCallback callback, void* userData) {
   trevix_log::Trace("coming to CLIGetSambaShares ..............");
-  SambaConfFile file;
-  file.Init();
-  for (size_t i = 0; i < file.SectionCount(); ++i) {
-    if (!IsShareSection(file.SectionName(i))) continue;
-    const std::string name(file.SectionName(i));
-    callback(name.c_str(), userData);
+  const SambaConfiguration conf = ReadSambaConfiguration();
+  for (const ConfShare& share : conf.shares) {
+    if (IsShare(share)) callback(std::string(share.name).c_str(), userData);
   }
   return 0;
 }
 
 int CLIGetSambaShareInfo(ShareInfoCallback callback, const char* shareName, void* userData) {
   trevix_log::Trace("coming to CLIGetSambaShareInfo ..............");
-  // Only as much of the file as the section needs: the service asks for the
-  // global section, at the top of the file, on every request.
-  std::vector<std::string> properties = ReadFirstSectionProperties(shareName);
+  const bool global = IsGlobalSectionName(shareName);
+  // Only the global section, and the share asked for, are read.
+  const SambaConfiguration conf = ReadSambaConfiguration(global ? kNoShare : shareName);
+  std::vector<std::string> lines;
+  if (global) {
+    lines = GlobalLines(conf);
+  } else if (const ConfShare* share = FindShare(conf, shareName)) {
+    lines = ShareLines(*share);
+  }
   trevix_log::Trace("printing sectionInformation");
-  for (const std::string& line : properties) trevix_log::Trace("%s", line.c_str());
-  callback(shareName, std::move(properties), userData);
+  for (const std::string& line : lines) trevix_log::Trace("%s", line.c_str());
+  callback(shareName, std::move(lines), userData);
   return 0;
 }
 
 int CLIGetSambaSharesWithInfo(ShareInfoCallback callback, void* userData) {
-  SambaConfFile file;
-  file.Init();
-  // A share's lines are those of the first section with its name in any
-  // letter case, as CLIGetSambaShareInfo finds them.
-  const std::vector<size_t> firstWithSameName = file.FirstSectionsWithSameName();
-  for (size_t i = 0; i < file.SectionCount(); ++i) {
-    if (!IsShareSection(file.SectionName(i))) continue;
-    const std::string name(file.SectionName(i));
-    callback(name.c_str(), file.SectionProperties(firstWithSameName[i]), userData);
+  const SambaConfiguration conf = ReadSambaConfiguration();
+  for (const ConfShare& share : conf.shares) {
+    if (IsShare(share)) callback(std::string(share.name).c_str(), ShareLines(share), userData);
   }
   return 0;
 }
 
 int CLIIsValidSambaShare(const char* shareName) {
   trevix_log::Trace("comimg to CLIIsValidSambaShare ..............");
-  SambaConfFile file;
-  file.Init();
-  return IsShareSection(shareName) && file.SectionExists(shareName) ? 0 : 1;
+  const SambaConfiguration conf = ReadSambaConfiguration(shareName);
+  const ConfShare* share = FindShare(conf, shareName);
+  return share != nullptr && share->name == shareName ? 0 : 1;
 }
 
 int CLISambaSharePathName(const char* shareName, char** pathName) {
   trevix_log::Trace("comimg to CLISambaSharePathName ..............");
-  const std::vector<std::string> properties = ReadFirstSectionProperties(shareName);
-  const std::string* pathLine = FirstLineMentioningPath(properties);
-  if (pathLine == nullptr || pathName == nullptr) return -1;
-  char* copy = MallocCopy(ValueAfterFirstEquals(*pathLine));
+  const SambaConfiguration conf = ReadSambaConfiguration(shareName);
+  const ConfShare* share = FindShare(conf, shareName);
+  if (share == nullptr || pathName == nullptr) return -1;
+  // A C string ends at a NUL byte; Samba's default path is empty: no path.
+  std::string_view path = share->Value(SambaParameter::Path).text;
+  path = path.substr(0, path.find('\0'));
+  if (path.empty()) return -1;
+  char* copy = MallocCopy(path);
   if (copy == nullptr) return -1;
   *pathName = copy;
   return 0;

@@ -9,6 +9,7 @@
 
 #include "conf/conf_text.h"
 #include "conf/host_paths.h"
+#include "conf/samba_parameters.h"
 #include "conf/trevix_log.h"
 #include "framework/path_text.h"
 #include "providers/service/host_probes.h"
@@ -25,34 +26,6 @@ constexpr const char* kElementName = "Samba - SMB/CIFS file and print server";
 
 // Every install date lies this many microseconds after its whole second.
 constexpr CMPIUint64 kInstallDateMicroseconds = 164592;
-
-// Longest NetBIOS name text the expansion builds (a 256-byte buffer).
-constexpr size_t kNetBiosLimit = 255;
-
-// Replaces the first "%h" of value by the host name, within kNetBiosLimit
-// characters: when the text before "%h" and twice the host name would not
-// fit (or "%h" starts the value), the host name stands alone; the text after
-// "%h" follows only if it fits whole. Without a readable host name the value
-// stays as written.
-std::string ExpandNetBiosName(const std::string& value) {
-  size_t p = value.find("%h");
-  if (p == std::string::npos) return value.substr(0, kNetBiosLimit);
-
-  char host[kNetBiosLimit] = {};
-  if (gethostname(host, sizeof host) != 0) return value;
-  host[sizeof host - 1] = '\0';
-  std::string hostName(host);
-
-  std::string result;
-  if (p == 0 || p + 2 * hostName.size() > kNetBiosLimit) {
-    result = hostName;
-  } else {
-    result = value.substr(0, p) + hostName;
-  }
-  std::string rest = value.substr(p + 2);
-  if (result.size() + rest.size() <= kNetBiosLimit) result += rest;
-  return result;
-}
 
 void SetInstallTime(CmpiInstance& instance, time_t seconds) {
   if (seconds < 0) return;  // before the epoch: no binary CIM date-time for it
@@ -98,20 +71,29 @@ int GlobalParameterDisplayHandler(const char* /*shareName*/, std::vector<std::st
     trevix_log::Trace("property is %s", line.c_str());
     std::vector<std::string> keyValue = SplitProperty(line);
     if (keyValue.size() != 2) continue;  // no "=": not a parameter
-    const std::string& key = keyValue[0];
     const std::string& value = keyValue[1];
-    if (key == "dce funnel directory") {
-      trevix_log::Trace("%s", "IsDomain is set to be true");
-      instance.setProperty("IsDomain", CmpiBooleanData(true));
-    } else if (key == "workgroup") {
-      trevix_log::Trace("%s", "Workgroup is set to be true");
-      instance.setProperty("WorkgroupName", CmpiData(value.c_str()));
-    } else if (key == "netbios name") {
-      trevix_log::Trace("%s", "NetBiosName is set to value");
-      instance.setProperty("NetBiosName", CmpiData(ExpandNetBiosName(value).c_str()));
-    } else if (key == "ldap suffix") {
-      trevix_log::Trace("%s", "LDAPSuffixString is set to value");
-      instance.setProperty("LDAPSuffix", CmpiData(value.c_str()));
+    const std::optional<ParameterRow> row = LookUpParameter(keyValue[0]);
+    if (!row) continue;
+    switch (row->parameter) {
+      case SambaParameter::DceFunnelDirectory:
+        trevix_log::Trace("%s", "IsDomain is set to be true");
+        instance.setProperty("IsDomain", CmpiBooleanData(true));
+        break;
+      case SambaParameter::Workgroup:
+        trevix_log::Trace("%s", "Workgroup is set to be true");
+        instance.setProperty("WorkgroupName", CmpiData(value.c_str()));
+        break;
+      case SambaParameter::NetbiosName:
+        // Samba takes the name as written, in capitals; "%h" stays "%H".
+        trevix_log::Trace("%s", "NetBiosName is set to value");
+        instance.setProperty("NetBiosName", CmpiData(value.c_str()));
+        break;
+      case SambaParameter::LdapSuffix:
+        trevix_log::Trace("%s", "LDAPSuffixString is set to value");
+        instance.setProperty("LDAPSuffix", CmpiData(value.c_str()));
+        break;
+      default:
+        break;
     }
   }
   return 0;

@@ -2,9 +2,11 @@
 
 #include <cstring>
 #include <initializer_list>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "conf/conf_text.h"
-#include "conf/samba_conf_file.h"
 #include "conf/trevix_log.h"
 #include "shares/share_access.h"
 
@@ -107,28 +109,15 @@ constexpr const char* kGlobalRefused = "The global section is not a share";
 
 bool IsPathRefusal(int code) { return code == -2 || code == -3 || code == -7; }
 
-// True when a section matches the name ignoring letter case: the section that
-// a property edit of this share would change.
-bool SectionFoundForEdit(const std::string& shareName) {
-  SambaConfFile conf;
-  conf.Init();
-  return conf.FindSection(shareName) < conf.SectionCount();
+// Refusals that the share layer explains in `problem`: a share in an
+// included file, a value Samba would not take, a change that Samba would not
+// serve as asked (the file is then left as it was).
+[[noreturn]] void RefuseExplained(int code, const char* action, const std::string& problem) {
+  trevix_log::Error("Error encountered trying to %s exported share: %s", action, problem.c_str());
+  Fail(code == -10 ? CMPI_RC_ERR_FAILED : CMPI_RC_ERR_INVALID_PARAMETER, problem.c_str());
 }
 
-// One property edit of ModifyExportedShare.
-void EditProperty(const std::string& shareName, const char* key, const std::string& value) {
-  int result = CLIModifyKeyValuePair(shareName.c_str(), key, value.c_str());
-  if (result == -6) RefuseGlobalSection("modify");
-  if (IsPathRefusal(result)) RefusePath(result, "modify");
-  if (result == -5)
-    Fail(CMPI_RC_ERR_INVALID_PARAMETER,
-         "Share parameters must not contain a line break or end with a backslash");
-  if (result != 0) {
-    std::string message =
-        std::string("Failed to write the Samba configuration while setting ") + key;
-    Fail(CMPI_RC_ERR_FAILED, message.c_str());
-  }
-}
+bool IsExplainedRefusal(int code) { return code == -8 || code == -9 || code == -10; }
 
 }  // namespace
 
@@ -184,8 +173,12 @@ int CreateExportedShare(const CmpiArgs& in) {
   std::string shareName, path, comment, readOnly, inheritACLs;
   quendor::ParseInParams(in, shareName, path, comment, readOnly, inheritACLs);
 
-  const int result = CLICreateSambaShare(shareName.c_str(), path.c_str(), comment.c_str());
+  std::string problem;
+  const int result = CLICreateSambaShare(shareName.c_str(), path.c_str(), comment.c_str(),
+                                         TrimmedView(readOnly).empty() ? "" : readOnly.c_str(),
+                                         TrimmedView(inheritACLs).empty() ? "" : inheritACLs.c_str(), &problem);
   if (IsPathRefusal(result)) RefusePath(result, "create");
+  if (IsExplainedRefusal(result)) RefuseExplained(result, "create", problem);
   switch (result) {
     case 0:
       return 0;
@@ -197,7 +190,7 @@ int CreateExportedShare(const CmpiArgs& in) {
       RefuseGlobalSection("create");
     case -5: {
       trevix_log::Error("%s", "Error encountered trying to create exported share, refused text");
-      const char* reason = RefusedTextReason(shareName, {&path, &comment});
+      const char* reason = RefusedTextReason(shareName, {&path, &comment, &readOnly, &inheritACLs});
       Fail(CMPI_RC_ERR_INVALID_PARAMETER,
            reason != nullptr ? reason
                              : "Share parameters must not contain a line break or end with a backslash");
@@ -213,34 +206,47 @@ int ModifyExportedShare(const CmpiArgs& in) {
   std::string shareName, path, comment, readOnly, inheritACLs;
   quendor::ParseInParams(in, shareName, path, comment, readOnly, inheritACLs);
 
-  // Everything is checked before the first edit, so a refusal changes nothing.
+  // Everything is checked before the change, so a refusal changes nothing.
   if (const char* reason =
           RefusedTextReason(shareName, {&path, &comment, &readOnly, &inheritACLs})) {
     Fail(CMPI_RC_ERR_INVALID_PARAMETER, reason);
   }
   if (IsGlobalSectionName(shareName)) RefuseGlobalSection("modify");
-  if (!SectionFoundForEdit(shareName)) Fail(CMPI_RC_ERR_FAILED, "Samba share does not exist ");
-  if (!path.empty()) {
-    // Checked as the edit will write it, trimmed.
-    const std::string trimmedPath(TrimmedView(path));
-    if (const int pathCheck = CLICheckSharePath(trimmedPath.c_str())) RefusePath(pathCheck, "modify");
-  }
 
+  // One change sets every value given, so that they are made together or
+  // not at all.
+  std::vector<std::pair<std::string, std::string>> settings;
   if (!path.empty()) {
     trevix_log::Trace("%s", "Path is not empty");
-    EditProperty(shareName, "path", path);
+    settings.emplace_back("path", path);
   }
   if (!comment.empty()) {
     trevix_log::Trace("%s", "Comment is not empty");
-    EditProperty(shareName, "comment", comment);
+    settings.emplace_back("comment", comment);
   }
   if (!readOnly.empty()) {
     trevix_log::Trace("%s", "readOnly is not empty");
-    EditProperty(shareName, "read only", readOnly);
+    settings.emplace_back("read only", readOnly);
   }
   if (!inheritACLs.empty()) {
     trevix_log::Trace("%s", "inheritAcl is not empty");
-    EditProperty(shareName, "inherit acls", inheritACLs);
+    settings.emplace_back("inherit acls", inheritACLs);
+  }
+  if (settings.empty()) return 0;
+
+  std::string problem;
+  const int result = CLIModifySambaShare(shareName.c_str(), settings, &problem);
+  if (result == -6) RefuseGlobalSection("modify");
+  if (IsPathRefusal(result)) RefusePath(result, "modify");
+  if (IsExplainedRefusal(result)) RefuseExplained(result, "modify", problem);
+  if (result == -5)
+    Fail(CMPI_RC_ERR_INVALID_PARAMETER,
+         "Share parameters must not contain a line break or end with a backslash");
+  if (result == -1) Fail(CMPI_RC_ERR_FAILED, "Samba share does not exist ");
+  if (result != 0) {
+    std::string message = "Failed to write the Samba configuration while setting ";
+    for (size_t i = 0; i < settings.size(); ++i) message += (i > 0 ? ", " : "") + settings[i].first;
+    Fail(CMPI_RC_ERR_FAILED, message.c_str());
   }
   return 0;
 }
@@ -268,7 +274,10 @@ int ReleaseExportedShare(const CmpiArgs& in) {
   trevix_log::Trace("shareName is ............ %s", shareName.c_str());
 
   // A share that does not exist is not an error (-1): nothing to release.
-  switch (CLIDeleteSambaShare(shareName.c_str())) {
+  std::string problem;
+  const int result = CLIDeleteSambaShare(shareName.c_str(), &problem);
+  if (IsExplainedRefusal(result)) RefuseExplained(result, "release", problem);
+  switch (result) {
     case -2:
       Fail(CMPI_RC_ERR_FAILED, "Failed to rewrite the Samba configuration while removing the share");
     case -6:

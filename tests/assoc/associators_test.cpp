@@ -152,7 +152,8 @@ TEST_F(AssocProviderTest, AssociatedInstancesHonourThePropertyList) {
   const Outcome all = associationMI.associators(root, SharePath("docs"));
   ASSERT_EQ(all.instances().size(), 2u);
   EXPECT_EQ(all.instances()[0].properties.names(),
-            (Names{"InstanceID", "FileSharingProtocol", "ElementName", "PathName", "Comment"}));
+            (Names{"InstanceID", "FileSharingProtocol", "ElementName", "PathName", "Comment", "ReadOnly",
+                   "InheritACLs"}));
 }
 
 }  // namespace

@@ -66,7 +66,8 @@ std::vector<std::string> PickChange(long round, const std::vector<std::string>& 
             "made in round " + std::to_string(round) + pad};
   const std::string& name = names[random() % names.size()];
   if (kind == 1) {
-    const char* keys[] = {"comment", "read only", "extra"};
+    // Every round's comment is new, so every modify changes the file.
+    const char* keys[] = {"comment", "Comment", "COM MENT"};
     return {"modify", name, keys[random() % 3], "round " + std::to_string(round) + pad};
   }
   return {"delete", name};

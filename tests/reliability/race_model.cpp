@@ -9,16 +9,16 @@
 namespace race_model {
 namespace {
 
-const char* const kKeys[] = {"comment", "read only", "inherit acls", "browseable", "x key", "y key"};
-// The boolean words in several spellings: the layer writes "false" in any
-// letter case as "No" and lower-case "true" as "Yes".
-const char* const kWords[] = {"true", "false", "TRUE", "False", "yes"};
+const char* const kKeys[] = {"comment", "read only", "inherit acls"};
+// The boolean words in several spellings: the layer writes every boolean as
+// "Yes" or "No", and a comment as it is.
+const char* const kWords[] = {"true", "false", "TRUE", "False", "yes", "off"};
 
-std::string AsWritten(const std::string& value) {
-  if (value == "true") return "Yes";
+std::string AsWritten(const std::string& key, const std::string& value) {
+  if (key == "comment") return value;
   std::string folded = value;
   for (char& c : folded) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  return folded == "false" ? "No" : value;
+  return folded == "true" || folded == "yes" ? "Yes" : "No";
 }
 
 }  // namespace
@@ -39,10 +39,10 @@ ThreadLog RunChanges(const std::string& prefix, int changes, unsigned seed) {
       if (result == 0) share = ShareState{true, {{"path", path}, {"comment", comment}}};
     } else if (random() % 10 < 6) {
       const std::string key = kKeys[random() % std::size(kKeys)];
-      const std::string value =
-          random() % 2 ? kWords[random() % std::size(kWords)] : "value " + std::to_string(i);
+      const std::string value = key != "comment" || random() % 2 ? kWords[random() % std::size(kWords)]
+                                                                 : "value " + std::to_string(i);
       result = CLIModifyKeyValuePair(name.c_str(), key.c_str(), value.c_str());
-      if (result == 0) share.properties[key] = AsWritten(value);
+      if (result == 0) share.properties[key] = AsWritten(key, value);
     } else {
       result = CLIDeleteSambaShare(name.c_str());
       if (result == 0) share = ShareState{};

@@ -58,7 +58,7 @@ int CollectShare(const char* name, std::vector<std::string> lines, void* shares)
 }
 
 // Reads all shares again and again; every untouched share must be there with
-// its lines as written.
+// its parameters as they were.
 void Read(const std::map<std::string, std::vector<std::string>>& untouched, const std::atomic<bool>& stop,
           ReaderTally& tally) {
   while (!stop) {
@@ -90,15 +90,23 @@ int main(int argc, char** argv) {
   const auto layout = static_cast<simhost::SmbConfLayout>(options.Number("layout", 0));
   simhost::LaySmbConf(layout, base);
 
+  // The untouched shares' lines as written, and their parameters as the
+  // share layer reads them before any change.
   std::map<std::string, std::vector<std::string>> untouched;
   for (const torture::PlainSection& section : torture::ReadSections(base)) {
     if (torture::NameOf(section) != "global") untouched[torture::NameOf(section)] = section.lines;
+  }
+  std::map<std::string, std::vector<std::string>> untouchedAsRead;
+  CLIGetSambaSharesWithInfo(CollectShare, &untouchedAsRead);
+  if (untouchedAsRead.size() != kUntouchedShares) {
+    std::fprintf(stderr, "race torture: the base file holds %zu shares\n", untouchedAsRead.size());
+    return 1;
   }
   std::atomic<bool> stop{false};
   ReaderTally readers;
   std::vector<std::thread> reading;
   for (int i = 0; i < 2; ++i)
-    reading.emplace_back(Read, std::cref(untouched), std::cref(stop), std::ref(readers));
+    reading.emplace_back(Read, std::cref(untouchedAsRead), std::cref(stop), std::ref(readers));
 
   std::vector<pid_t> writers;
   std::vector<std::string> outputs;

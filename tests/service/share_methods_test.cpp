@@ -125,7 +125,7 @@ TEST_F(ShareMethodsTest, ModifySetsEachSuppliedValuePathFirst) {
        {"\tpath = /run/shares/link/../new/", "\tcomment = Team files"}},
       {"key anywhere in the token",
        Goal("Samba:docs\";XReadOnly=no"),
-       {"\tpath = /run/shares/docs", "\tcomment = Team files", "\tread only = no"}},
+       {"\tpath = /run/shares/docs", "\tcomment = Team files", "\tread only = No"}},
       {"boolean words",
        Goal("Samba:docs\";ReadOnly=FALSE;InheritACLs=true"),
        {"\tpath = /run/shares/docs", "\tcomment = Team files", "\tread only = No",
@@ -156,7 +156,7 @@ TEST_F(ShareMethodsTest, ModifyAddsMissingLinesInEditOrder) {
             kZero);
 
   EXPECT_EQ(Lines("docs"), (std::vector<std::string>{"\tpath = /run/shares/new", "\tcomment = c",
-                                                     "\tread only = yes", "\tinherit acls = no"}));
+                                                     "\tread only = Yes", "\tinherit acls = No"}));
 }
 
 TEST_F(ShareMethodsTest, ReleaseRemovesTheShareItsInstanceIdNames) {
@@ -201,11 +201,14 @@ TEST_F(ShareMethodsTest, ChangesReachEverySectionOfAShareName) {
   WriteSmbConf(handWritten);
 
   EXPECT_EQ(Succeeds("ModifyExportedShare", Goal("Samba:data\";ReadOnly=yes;Comment=c", kNewDir)), kZero);
+  // Each line keeps its own layout, and one that already says yes stays;
+  // the missing comment goes after the share's last line, which Samba reads
+  // last.
   EXPECT_EQ(SmbConf(),
             "[global]\n\tworkgroup = SALES\n\n"
-            "[Data]\n\tpath = /run/shares/new\n\tread only = yes\n\tcomment = c\n\n"
+            "[Data]\n\tpath = /run/shares/new\n\tread only = yes\n\n"
             "[old share]\n\tpath = /run/shares/docs\n\n"
-            "[data]\n\tread only = yes\n");
+            "[data]\n\tread only = Yes\n\tcomment = c\n");
 
   EXPECT_EQ(Succeeds("ReleaseExportedShare", TheShare("Samba:data")), kZero);
   EXPECT_EQ(SmbConf(), "[global]\n\tworkgroup = SALES\n\n[old share]\n\tpath = /run/shares/docs\n\n");

@@ -49,43 +49,50 @@ struct PropertyCase {
   std::vector<NamedValue> expected;  // after the identity, in order
 };
 
+// The four parameters as Samba takes them, in the order the instance gets
+// them; Samba's defaults are an empty path and comment, read only and no
+// inherited ACLs.
+std::vector<NamedValue> Share(const std::string& path, const std::string& comment, bool readOnly = true,
+                              bool inheritACLs = false) {
+  return {Text("PathName", path), Text("Comment", comment), Flag("ReadOnly", readOnly),
+          Flag("InheritACLs", inheritACLs)};
+}
+
 const std::vector<PropertyCase> kPropertyCases = {
     {"the four parameters",
      "comment = Team files\npath = /srv/team\nread only = Yes\ninherit acls = no\n",
-     {Text("Comment", "Team files"), Text("PathName", "/srv/team"), Flag("ReadOnly", true),
-      Flag("InheritACLs", false)}},
-    {"no parameter at all", "", {Text("PathName", "")}},
-    {"only other parameters", "browseable = yes\nvalid users = @staff\n", {Text("PathName", "")}},
-    {"order of the lines, missing path last",
-     "inherit acls = yes\ncomment = c\n",
-     {Flag("InheritACLs", true), Text("Comment", "c"), Text("PathName", "")}},
-    {"tabs, blanks and carriage returns around key and value",
-     "\tpath   =   /srv/with tabs \r\n  comment\t=\tspaced out\t\r\n",
-     {Text("PathName", "/srv/with tabs"), Text("Comment", "spaced out")}},
-    {"a key written without a blank before =", "path=/srv/x\ncomment=tight\n",
-     {Text("PathName", "/srv/x"), Text("Comment", "tight")}},
-    {"keys count letter case", "Path = /srv/x\nCOMMENT = loud\nRead Only = yes\n",
-     {Text("PathName", "")}},
-    {"keys must match exactly", "read  only = yes\ninheritacls = yes\npathname = /p\n",
-     {Text("PathName", "")}},
-    {"an empty value", "comment =\npath =\n", {Text("Comment", ""), Text("PathName", "")}},
-    {"a repeated key keeps its first place and its last value",
-     "comment = first\npath = /a\ncomment = second\npath = /b\n",
-     {Text("Comment", "second"), Text("PathName", "/b")}},
-    {"the value is cut at the first =", "comment = a = b\n", {Text("Comment", "a = b"), Text("PathName", "")}},
+     Share("/srv/team", "Team files", true, false)},
+    {"no parameter at all: Samba's defaults", "", Share("", "")},
+    {"only other parameters", "browseable = yes\nvalid users = @staff\n", Share("", "")},
+    {"tabs, blanks and carriage returns around key and value; runs of blanks count as one",
+     "\tpath   =   /srv/with  tabs \r\n  comment\t=\tspaced out\t\r\n",
+     Share("/srv/with tabs", "spaced out")},
+    {"a key written without a blank before =", "path=/srv/x\ncomment=tight\n", Share("/srv/x", "tight")},
+    {"names ignore letter case and blanks", "Path = /srv/x\nCOMMENT = loud\nRead Only = no\nInheritACLs = yes\n",
+     Share("/srv/x", "loud", false, true)},
+    {"synonyms, inverted ones too", "directory = /srv/d\nwritable = yes\n", Share("/srv/d", "", false)},
+    {"the last line wins, under any name", "read only = no\nwrite ok = no\n", Share("", "", true)},
+    {"names Samba does not know are passed over", "read_only = no\npathname = /p\n", Share("", "")},
+    {"an empty value", "comment =\npath =\n", Share("", "")},
+    {"a repeated key: the last value", "comment = first\npath = /a\ncomment = second\npath = /b\n",
+     Share("/b", "second")},
+    {"the value is cut at the first =", "comment = a = b\n", Share("", "a = b")},
     {"comment lines and lines without = are passed over",
-     "; path = /commented\n# comment = hash\nno equals sign here\npath = /srv/real\n",
-     {Text("PathName", "/srv/real")}},
+     "; path = /commented\n# comment = hash\nno equals sign here\npath = /srv/real\n", Share("/srv/real", "")},
+    {"a line ending in a backslash goes on on the next",
+     "comment = one \\\n  two\npath = /srv/\\\nreal\n", Share("/srv/real", "one two")},
     {"UTF-8 text stays as written", "comment = Teamdateien für Größe\npath = /srv/ü\n",
-     {Text("Comment", "Teamdateien für Größe"), Text("PathName", "/srv/ü")}},
+     Share("/srv/ü", "Teamdateien für Größe")},
 };
 
-// Every word smb.conf reads as a boolean, in any letter case; any other word is false.
-const std::vector<std::pair<std::string, bool>> kBooleanWords = {
+// Every word smb.conf reads as a boolean, in any letter case. Samba refuses
+// a file with any other word; such a line is read as absent, leaving the
+// defaults (read only, no inherited ACLs).
+const std::vector<std::pair<std::string, std::optional<bool>>> kBooleanWords = {
     {"yes", true},   {"Yes", true},   {"YES", true},  {"true", true},  {"True", true},
     {"1", true},     {"on", true},    {"ON", true},   {"no", false},   {"No", false},
     {"false", false}, {"FALSE", false}, {"0", false}, {"off", false},  {"Off", false},
-    {"maybe", false}, {"2", false},   {"yes please", false}, {"", false},
+    {"maybe", std::nullopt}, {"2", std::nullopt},   {"yes please", std::nullopt}, {"", std::nullopt},
 };
 
 using ShareInstancesTest = ShareProvidersTest;
@@ -116,8 +123,7 @@ TEST_F(ShareInstancesTest, ReadOnlyAndInheritACLsFollowSmbConfBooleanWords) {
   for (const auto& [word, value] : kBooleanWords) {
     SCOPED_TRACE("'" + word + "'");
     WriteSmbConf("[data]\n\tread only = " + word + "\n\tinherit acls = " + word + "\n");
-    const ValueList expected =
-        Properties("data", {Flag("ReadOnly", value), Flag("InheritACLs", value), Text("PathName", "")});
+    const ValueList expected = Properties("data", Share("", "", value.value_or(true), value.value_or(false)));
     for (const Served& served : {AllServed()[0], AllServed()[2]}) {
       EXPECT_EQ(Run(served, "getInstance", kRoot, "data").instances().at(0).properties, expected);
       EXPECT_EQ(Run(served, "enumInstances", kRoot).instances().at(0).properties, expected);
@@ -133,9 +139,9 @@ TEST_F(ShareInstancesTest, ShareAndSettingOfAShareCarryTheSameProperties) {
     const Outcome shares = Run({library, "tallowen", kShareClass}, "enumInstances", kRoot);
     const Outcome settings = Run({library == kVantrel ? kVantrel : kFerngild, "ferngild", kSettingClass},
                                  "enumInstances", kRoot);
-    ASSERT_EQ(shares.instances().size(), 3u);
-    ASSERT_EQ(settings.instances().size(), 3u);
-    for (size_t i = 0; i < 3; ++i) {
+    ASSERT_EQ(shares.instances().size(), 2u);  // [Data] goes on with data
+    ASSERT_EQ(settings.instances().size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
       EXPECT_EQ(shares.instances()[i].properties, settings.instances()[i].properties);
       EXPECT_EQ(shares.instances()[i].className(), kShareClass);
       EXPECT_EQ(settings.instances()[i].className(), kSettingClass);
@@ -216,8 +222,11 @@ TEST_F(ShareInstancesTest, EnumerationsListSharesInFileOrderAndEndOnce) {
       {"global, homes, data", "[global]\n\tworkgroup = W\n[homes]\n[data]\n\tpath = /d\n", false,
        {"homes", "data"}},
       {"global in the middle", "[b]\n[global]\n[a]\n", false, {"b", "a"}},
-      {"the global section in any letter case is no share", "[Global]\n[data]\n[GLOBAL]\n", false, {"data"}},
-      {"duplicates and case variants", "[data]\n[Data]\n[data]\n", false, {"data", "Data", "data"}},
+      {"the global section in any letter case, under either name, is no share",
+       "[Global]\n[data]\n[GLOBAL]\n[ globals ]\n", false, {"data"}},
+      {"duplicates and case variants are one share, named by the first header",
+       "[data]\n[Data]\n[b]\n[data]\n", false, {"data", "b"}},
+      {"text after the closing bracket is no part of the name", "[data] x\n[b]]\n", false, {"data", "b"}},
       {"only global", "[global]\n\tworkgroup = W\n", false, {}},
       // A file without headers holds no share, nor does a header without a name.
       {"an empty file", "", false, {}},
@@ -260,16 +269,15 @@ TEST_F(ShareInstancesTest, EnumerationsListSharesInFileOrderAndEndOnce) {
   }
 }
 
-// Duplicate and case-variant sections: every listed share reads the lines of
-// the first section of its name, ignoring case, as a single lookup would.
-TEST_F(ShareInstancesTest, EnumeratedDuplicatesReadTheFirstSectionOfTheirName) {
-  WriteSmbConf("[data]\n\tpath = /first\n[Data]\n\tpath = /second\n[data]\n\tpath = /third\n");
+// Duplicate and case-variant sections are one share for Samba: its lines go
+// on where the last section left off, and the last line wins.
+TEST_F(ShareInstancesTest, EnumeratedDuplicatesAreOneShareWhoseLastLineWins) {
+  WriteSmbConf("[data]\n\tpath = /first\n\tcomment = c\n[Data]\n\tpath = /second\n[data]\n\tpath = /third\n");
   const Outcome outcome = Run(AllServed()[0], "enumInstances", kRoot);
-  ASSERT_EQ(outcome.instances().size(), 3u);
-  for (const Instance& instance : outcome.instances()) {
-    EXPECT_EQ(instance.properties.at("PathName"), Value::String("/first"));
-  }
-  EXPECT_EQ(outcome.instances()[1].properties.at("InstanceID"), Value::String("Samba:Data"));
+  ASSERT_EQ(outcome.instances().size(), 1u);
+  EXPECT_EQ(outcome.instances()[0].properties.at("PathName"), Value::String("/third"));
+  EXPECT_EQ(outcome.instances()[0].properties.at("Comment"), Value::String("c"));
+  EXPECT_EQ(outcome.instances()[0].properties.at("InstanceID"), Value::String("Samba:data"));
 }
 
 // How often an enumeration opens smb.conf, seen through inotify. Closes are

@@ -67,7 +67,7 @@ TEST_F(ShareStaticsTest, GetSharesReplacesTheListWithTheCurrentShares) {
   EXPECT_EQ(VLX_SambaFileShare::getShares(shares), 0);
   std::vector<std::string> names;
   for (const ShareData& share : shares) names.push_back(share.shareName);
-  EXPECT_EQ(names, (std::vector<std::string>{"homes", "data", "Data"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"homes", "data"}));  // [Data] goes on with data
 
   std::filesystem::remove("/etc/samba/smb.conf");
   EXPECT_EQ(VLX_SambaFileShare::getShares(shares), 0);

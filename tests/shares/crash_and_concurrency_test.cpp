@@ -181,10 +181,10 @@ TEST(CrashConsistencyTest, ReadersSeeOnlyWholeFiles) {
   EXPECT_GT(changesSeen, 2);
 }
 
+// The value of `key` in lines "key = value" as the share layer hands them.
 std::string ValueOf(const std::vector<std::string>& lines, const std::string& key) {
   for (const std::string& line : lines) {
-    const size_t equals = line.find(" = ");
-    if (equals != std::string::npos && line.substr(1, equals - 1) == key) return line.substr(equals + 3);
+    if (line.rfind(key + " = ", 0) == 0) return line.substr(key.size() + 3);
   }
   return "";
 }
@@ -196,20 +196,25 @@ int KeepLines(const char*, std::vector<std::string> lines, void* userData) {
 
 TEST(ConcurrencyTest, WritersInProcessesAndThreadsLoseNoChange) {
   SimulatedHost host;
-  SimulatedHost::WriteFile(kSmbConf, "[global]\n\tworkgroup = W\n\n[a]\n\tpath = /srv/a\n\n");
   constexpr int kEach = 12;
+  const std::vector<std::string> setters = {"process_share", "thread0_share", "thread1_share"};
+  std::string initial = "[global]\n\tworkgroup = W\n\n[a]\n\tpath = /srv/a\n\n";
+  for (const std::string& prefix : setters) {
+    for (int i = 0; i < kEach; ++i) initial += "[" + prefix + std::to_string(i) + "]\n\tcomment = old\n\n";
+  }
+  SimulatedHost::WriteFile(kSmbConf, initial);
 
   std::vector<pid_t> tools;
   for (const char* prefix : {"p0_", "p1_", "p2_"}) {
     tools.push_back(StartTool({"create-many", prefix, std::to_string(kEach), "/etc/samba"}));
   }
-  tools.push_back(StartTool({"set-keys", "a", "process_key", std::to_string(kEach)}));
+  tools.push_back(StartTool({"set-comments", setters[0], std::to_string(kEach)}));
   std::atomic<int> failures{0};
   std::vector<std::thread> threads;
-  for (const std::string prefix : {"thread0_key", "thread1_key"}) {
+  for (const std::string& prefix : {setters[1], setters[2]}) {
     threads.emplace_back([prefix, &failures] {
       for (int i = 0; i < kEach; ++i) {
-        failures += CLIModifyKeyValuePair("a", (prefix + std::to_string(i)).c_str(), "v") != 0;
+        failures += CLIModifyKeyValuePair((prefix + std::to_string(i)).c_str(), "comment", "v") != 0;
       }
     });
   }
@@ -222,13 +227,15 @@ TEST(ConcurrencyTest, WritersInProcessesAndThreadsLoseNoChange) {
       EXPECT_EQ(CLIIsValidSambaShare((prefix + std::to_string(i)).c_str()), 0) << prefix << i;
     }
   }
-  std::vector<std::string> lines;
-  CLIGetSambaShareInfo(KeepLines, "a", &lines);
-  for (const char* prefix : {"process_key", "thread0_key", "thread1_key"}) {
+  for (const std::string& prefix : setters) {
     for (int i = 0; i < kEach; ++i) {
-      EXPECT_EQ(ValueOf(lines, prefix + std::to_string(i)), "v") << prefix << i;
+      std::vector<std::string> lines;
+      CLIGetSambaShareInfo(KeepLines, (prefix + std::to_string(i)).c_str(), &lines);
+      EXPECT_EQ(ValueOf(lines, "comment"), "v") << prefix << i;
     }
   }
+  std::vector<std::string> lines;
+  CLIGetSambaShareInfo(KeepLines, "a", &lines);
   EXPECT_EQ(ValueOf(lines, "path"), "/srv/a");
 }
 

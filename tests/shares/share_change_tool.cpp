@@ -5,7 +5,7 @@
 //   share_change_tool toggle-comment SHARE VALUE_A VALUE_B   forever
 //   share_change_tool create-delete SHARE PATH               forever, in turn
 //   share_change_tool create-many PREFIX COUNT PATH
-//   share_change_tool set-keys SHARE PREFIX COUNT
+//   share_change_tool set-comments PREFIX COUNT        comment "v" of PREFIX0 ..
 //
 // Exits 1 at the first change whose result is not 0.
 #include <cstdio>
@@ -47,10 +47,10 @@ int main(int argc, char** argv) {
     }
     return 0;
   }
-  if (mode == "set-keys" && argc == 5) {
-    for (int i = 0; i < std::atoi(argv[4]); ++i) {
-      const std::string key = std::string(argv[3]) + std::to_string(i);
-      Check(CLIModifyKeyValuePair(argv[2], key.c_str(), "v"), "modify");
+  if (mode == "set-comments" && argc == 4) {
+    for (int i = 0; i < std::atoi(argv[3]); ++i) {
+      const std::string share = std::string(argv[2]) + std::to_string(i);
+      Check(CLIModifyKeyValuePair(share.c_str(), "comment", "v"), "modify");
     }
     return 0;
   }

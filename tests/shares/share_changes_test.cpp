@@ -133,20 +133,23 @@ std::string WithDataLine(const std::string& from, const std::string& to) {
 
 TEST(ShareChangesTest, ModifyKeyValuePair) {
   RunChangeCases({
-      {"replace, with the name found ignoring case", kBase,
-       [] { return CLIModifyKeyValuePair("DATA", "comment", "x"); }, 0,
-       WithDataLine("\n# Scratch\n", "\n\tcomment = x\n# Scratch\n"), true},
-      {"add before the range's last line, key and value trimmed", kBase,
+      {"add after the share's last line, the name found ignoring case", kBase,
+       [] { return CLIModifyKeyValuePair("DATA", "comment", "x"); }, 0, kBase + "\tcomment = x\n", true},
+      {"key and value trimmed", kBase,
        [] { return CLIModifyKeyValuePair("Data", "  comment\t", " Team files "); }, 0,
-       WithDataLine("\n# Scratch\n", "\n\tcomment = Team files\n# Scratch\n"), true},
+       kBase + "\tcomment = Team files\n", true},
       {"FALSE becomes No", kBase, [] { return CLIModifyKeyValuePair("Data", "inherit acls", "FALSE"); }, 0,
        WithDataLine("inherit acls = true", "inherit acls = No"), true},
-      {"false against No still rewrites the line", kBase,
-       [] { return CLIModifyKeyValuePair("Data", "read only", "false"); }, 0, kBase, true},
+      {"false against No changes nothing", kBase,
+       [] { return CLIModifyKeyValuePair("Data", "read only", "false"); }, 0, kBase, false},
       {"true becomes Yes", kBase, [] { return CLIModifyKeyValuePair("Data", "read only", "true"); }, 0,
        WithDataLine("read only = No", "read only = Yes"), true},
-      {"True stays True", kBase, [] { return CLIModifyKeyValuePair("Data", "read only", "True"); }, 0,
-       WithDataLine("read only = No", "read only = True"), true},
+      {"True becomes Yes", kBase, [] { return CLIModifyKeyValuePair("Data", "read only", "True"); }, 0,
+       WithDataLine("read only = No", "read only = Yes"), true},
+      {"a word that is no boolean", kBase, [] { return CLIModifyKeyValuePair("Data", "read only", "maybe"); },
+       -8, kBase, false},
+      {"a synonym as key", kBase, [] { return CLIModifyKeyValuePair("Data", "Writable", "yes"); }, 0,
+       WithDataLine("read only = No", "read only = No"), false},
       {"true against true changes nothing", kBase,
        [] { return CLIModifyKeyValuePair("Data", "inherit acls", "true"); }, 0, kBase, false},
       {"no such share", kBase, [] { return CLIModifyKeyValuePair("nothing", "path", "/etc/shared-dir"); }, -1,
@@ -183,16 +186,74 @@ TEST(ShareChangesTest, ModifyChangesEverySectionOfTheName) {
       {"a key in the later section only is replaced there", twice,
        [] { return CLIModifyKeyValuePair("DATA", "comment", "d"); }, 0,
        "[Data]\n\tpath = /a\n\n[x]\n\tpath = /x\n\n[data]\n\tpath = /b\n\tcomment = d\n", true},
-      {"a key in no section is added to the first", twice,
+      {"a key in no section is added after the share's last line, which Samba reads last", twice,
        [] { return CLIModifyKeyValuePair("data", "read only", "yes"); }, 0,
-       "[Data]\n\tpath = /a\n\tread only = yes\n\n[x]\n\tpath = /x\n\n[data]\n\tpath = /b\n\tcomment = c\n",
+       "[Data]\n\tpath = /a\n\n[x]\n\tpath = /x\n\n[data]\n\tpath = /b\n\tcomment = c\n\tread only = Yes\n",
        true},
-      {"a value already in the first section but not the later one", S("[d]\nk = v\n[D]\nk = w\n"),
-       [] { return CLIModifyKeyValuePair("d", "k", "v"); }, 0, S("[d]\n\tk = v\n[D]\n\tk = v\n"), true},
-      {"a later line of the same section would override the first", S("[d]\nk = v\nk = w\n"),
-       [] { return CLIModifyKeyValuePair("d", "k", "v"); }, 0, S("[d]\n\tk = v\n\tk = v\n"), true},
-      {"every line already has the value: nothing is written", S("[d]\nk = v\n[D]\n k = v\n"),
-       [] { return CLIModifyKeyValuePair("d", "k", "v"); }, 0, S("[d]\nk = v\n[D]\n k = v\n"), false},
+      {"a value already in the first section but not the later one", S("[d]\ncomment = v\n[D]\ncomment = w\n"),
+       [] { return CLIModifyKeyValuePair("d", "comment", "v"); }, 0, S("[d]\ncomment = v\n[D]\ncomment = v\n"),
+       true},
+      {"a later line of the same section would override the first", S("[d]\ncomment = v\ncomment = w\n"),
+       [] { return CLIModifyKeyValuePair("d", "comment", "v"); }, 0, S("[d]\ncomment = v\ncomment = v\n"), true},
+      {"every line already has the value: nothing is written", S("[d]\ncomment = v\n[D]\n comment = v\n"),
+       [] { return CLIModifyKeyValuePair("d", "comment", "v"); }, 0, S("[d]\ncomment = v\n[D]\n comment = v\n"),
+       false},
+      {"every name of the parameter, each keeping its name, inverted ones inverted",
+       S("[d]\n  Read Only=no\n\twritable = yes\n\tWRITE OK = 1 \r\n"),
+       [] { return CLIModifyKeyValuePair("d", "read only", "yes"); }, 0,
+       S("[d]\n  Read Only=Yes\n\twritable = No\n\tWRITE OK = No\r\n"), true},
+      {"a synonym of path", S("[d]\n\tdirectory = /srv/old\n"),
+       [] { return CLIModifyKeyValuePair("d", "path", "/etc/shared-dir"); }, 0,
+       S("[d]\n\tdirectory = /etc/shared-dir\n"), true},
+      {"a line that goes on on the next is replaced whole", S("[d]\n\tcomment = a \\\n  b\n\tpath = /p\n"),
+       [] { return CLIModifyKeyValuePair("d", "comment", "c"); }, 0, S("[d]\n\tcomment = c\n\tpath = /p\n"), true},
+  });
+}
+
+// A change goes ahead only when Samba would serve exactly what was asked,
+// with nothing else changed; otherwise the file stays as it was.
+TEST(ShareChangesTest, ChangesSambaWouldNotServeAsAskedAreRefused) {
+  const std::string included = "[a]\n\tpath = /srv\n\tinclude = /etc/included.conf\n";
+  const auto withIncludedFile = [](std::function<int()> change) {
+    return [change] {
+      SimulatedHost::WriteFile("/etc/included.conf", "[inc]\n\tpath = /x\n");
+      return change();
+    };
+  };
+  const std::string copies = "[a]\n\tpath = /a\n\tcomment = ca\n[b]\n\tread only = no\n\tcopy = a\n";
+  RunChangeCases({
+      {"modify a share of an included file", included,
+       withIncludedFile([] { return CLIModifyKeyValuePair("inc", "comment", "x"); }), -9, included, false},
+      {"delete a share of an included file", included,
+       withIncludedFile([] { return CLIDeleteSambaShare("INC"); }), -9, included, false},
+      {"create a share named as one of an included file", included,
+       withIncludedFile([] { return CLICreateSambaShare("Inc", "/etc/shared-dir", "c"); }), -1, included, false},
+      {"the new line would land in the share that an include starts", included,
+       withIncludedFile([] { return CLIModifyKeyValuePair("a", "comment", "x"); }), -10, included, false},
+      {"copy leaves what the share sets itself", copies, [] { return CLIModifyKeyValuePair("b", "read only", "yes"); },
+       0, "[a]\n\tpath = /a\n\tcomment = ca\n[b]\n\tread only = Yes\n\tcopy = a\n", true},
+      {"a share that copies it would change too", copies, [] { return CLIModifyKeyValuePair("a", "comment", "x"); },
+       -10, copies, false},
+      {"a share that copies it would lose its source", copies, [] { return CLIDeleteSambaShare("a"); }, -10, copies,
+       false},
+      {"a comment whose blanks Samba would run together", kBase,
+       [] { return CLIModifyKeyValuePair("Data", "comment", "a  b"); }, -10, kBase, false},
+      {"a name that Samba would cut at its bracket", kBase,
+       [] { return CLICreateSambaShare("new]x", "/etc/shared-dir", "c"); }, -10, kBase, false},
+      {"a value for read only that is no boolean", kBase,
+       [] { return CLICreateSambaShare("new", "/etc/shared-dir", "c", "maybe", "", nullptr); }, -8, kBase, false},
+      {"the global section under its other name", kBase,
+       [] { return CLIModifyKeyValuePair(" Globals", "comment", "x"); }, -6, kBase, false},
+      {"deleting [globals]", S("[globals]\n\tworkgroup = W\n"), [] { return CLIDeleteSambaShare("globals"); }, -6,
+       S("[globals]\n\tworkgroup = W\n"), false},
+  });
+}
+
+TEST(ShareChangesTest, CreateWritesTheBooleansItIsGiven) {
+  RunChangeCases({
+      {"read only and inherit acls after path and comment", S("[a]\n"),
+       [] { return CLICreateSambaShare("b", "/etc/shared-dir", "c", "no", "TRUE", nullptr); }, 0,
+       S("[a]\n\n[b]\n\tpath = /etc/shared-dir\n\tcomment = c\n\tread only = No\n\tinherit acls = Yes\n"), true},
   });
 }
 

@@ -59,13 +59,15 @@ TEST(ShareQueriesTest, EveryMatchingRuleOnOneFile) {
   SimulatedHost host;
   SimulatedHost::WriteFile("/etc/samba/smb.conf", kShares);
 
-  // [Global] is Samba's global section as much as [global].
-  EXPECT_EQ(Shares(), (std::vector<std::string>{"homes", "Data", "data", "Data"}));
+  // [Global] is Samba's global section as much as [global]; the sections of
+  // one name in any letter case are one share, named by the first header.
+  EXPECT_EQ(Shares(), (std::vector<std::string>{"homes", "Data"}));
 
-  // The name goes back as the caller wrote it; the lines are the first
-  // case-blind match's.
-  EXPECT_EQ(InfoOf("DATA"), (std::vector<ShareLines>{{"DATA", {"\tpath = /srv/Data"}}}));
-  EXPECT_EQ(InfoOf("global"), (std::vector<ShareLines>{{"global", {"\tworkgroup = W"}}}));
+  // The name goes back as the caller wrote it; the lines are the share's
+  // parameters as Samba takes them, the last line winning.
+  EXPECT_EQ(InfoOf("DATA"), (std::vector<ShareLines>{
+                                {"DATA", {"path = /srv/Data2", "comment = ", "read only = Yes", "inherit acls = No"}}}));
+  EXPECT_EQ(InfoOf("global"), (std::vector<ShareLines>{{"global", {"workgroup = W", "netbios name = SIMHOST"}}}));
   EXPECT_EQ(InfoOf("nothing"), (std::vector<ShareLines>{{"nothing", {}}}));
 
   EXPECT_EQ(CLIIsValidSambaShare("Data"), 0);
@@ -137,21 +139,23 @@ struct PathCase {
   const char* path;  // when result is 0
 };
 
-TEST(ShareQueriesTest, PathIsTheFirstLineMentioningPath) {
+TEST(ShareQueriesTest, PathIsThePathSambaTakes) {
   const std::vector<PathCase> cases = {
       {"path=/srv/x\n", 0, "/srv/x"},
       {"  path   =   /srv/x  \r\n", 0, "/srv/x"},
       {"\tpath = /srv/a=b\n", 0, "/srv/a=b"},
-      {"\tcomment = old path\n\tpath = /srv\n", 0, "old path"},
-      {"; path = /commented\n\tpath = /srv\n", 0, "/commented"},
-      {"\tpathological\n", 0, "pathological"},  // no "=": the whole line
-      {"\tPATH = /srv\n", -1, nullptr},         // the search counts case
+      {"\tcomment = old path\n\tpath = /srv\n", 0, "/srv"},
+      {"; path = /commented\n\tpath = /srv\n", 0, "/srv"},
+      {"\tPATH = /srv\n", 0, "/srv"},  // names ignore letter case
+      {"\tdirectory = /d\n", 0, "/d"},  // a synonym
+      {"\tpath = /a\n[S]\n\tpath = /b\n", 0, "/b"},  // one share, the last line wins
+      {"\tpathological\n", -1, nullptr},
       {"\tcomment = x\n", -1, nullptr},
   };
   for (const PathCase& c : cases) {
     SCOPED_TRACE(c.lines);
     SimulatedHost host;
-    SimulatedHost::WriteFile("/etc/samba/smb.conf", std::string("[S]\n") + c.lines + "[s]\n\tpath = /second\n");
+    SimulatedHost::WriteFile("/etc/samba/smb.conf", std::string("[s]\n") + c.lines);
     char sentinel = 0;
     char* path = &sentinel;
     ASSERT_EQ(CLISambaSharePathName("s", &path), c.result);
@@ -198,7 +202,7 @@ TEST(ShareQueriesTest, SharesWithInfoScalesToALargeServer) {
       &count);
   const auto elapsed = std::chrono::steady_clock::now() - start;
   EXPECT_EQ(count.shares, 100000u);
-  EXPECT_EQ(count.lines, 100000u);
+  EXPECT_EQ(count.lines, 4 * 100000u);  // the four parameters of each
   EXPECT_LT(elapsed, std::chrono::seconds(10));
 }
 

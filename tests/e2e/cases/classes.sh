@@ -62,7 +62,7 @@ test_share_and_setting_carry_the_share_parameters() {
 
 test_service_reports_the_host() {
   expect_ok wbem gi "$GRANTED:$SERVICE"
-  expect_out_contains 'Name="sambaservice"' 'WorkgroupName="SALES"' 'NetBiosName="simhost-files"' \
+  expect_out_contains 'Name="sambaservice"' 'WorkgroupName="SALES"' 'NetBiosName="SIMHOST-FILES"' \
     'LDAPSuffix="dc=example,dc=com"' 'DomainSID="S-1-5-21-1004336348-1177238915-682003330"' \
     'InstalledRPM="samba-4.17.12-0.1.x86_64"' 'InstallDate=20100809145808' 'Started=FALSE'
   smbd_running "$BASHPID"

@@ -70,6 +70,6 @@ test_properties_without_a_value_are_not_sent() {
   expect_out_contains 'InstanceID="Samba:projects"' 'FileSharingProtocol=3' 'ElementName="projects"' \
     'Comment="Project files"' 'PathName="/srv/projects"' 'ReadOnly=FALSE' 'InheritACLs=TRUE'
   expect_ok wbem gi "$GRANTED:$SERVICE"
-  expect_out_contains 'WorkgroupName="SALES"' 'NetBiosName="simhost-files"' 'Started=FALSE' \
+  expect_out_contains 'WorkgroupName="SALES"' 'NetBiosName="SIMHOST-FILES"' 'Started=FALSE' \
     'InstallDate=20100809145808.164592'
 }

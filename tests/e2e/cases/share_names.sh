@@ -74,8 +74,10 @@ TABLE
 
   expect_ok wbem_method "$GRANTED" 'ModifyExportedShare.goal=Samba:data";ReadOnly=yes;Comment=team'
   expect_out_contains 'ModifyExportedShare: 0'
+  # A line that already says yes stays; the comment goes after the share's
+  # last line, which Samba reads last.
   expect_smb_conf <(printf '%s\n' '[global]' $'\tworkgroup = SALES' '' '[Data]' $'\tpath = /srv/projects' \
-    $'\tread only = yes' $'\tcomment = team' '' '[music]' $'\tpath = /srv/music' '' '[data]' $'\tread only = yes')
+    $'\tread only = yes' '' '[music]' $'\tpath = /srv/music' '' '[data]' $'\tread only = Yes' $'\tcomment = team')
 
   expect_ok wbem_method "$GRANTED" "$(release_parameters Samba:data)"
   expect_out_contains 'ReleaseExportedShare: 0'

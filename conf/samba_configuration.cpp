@@ -1,0 +1,470 @@
+// The reader of smb.conf as Samba reads it (samba_configuration.h): one loop
+// over the logical lines of a file, each rule one branch.
+#include "conf/samba_configuration.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "conf/conf_text.h"
+#include "conf/host_paths.h"
+#include "conf/samba_conf_file.h"
+#include "conf/trevix_log.h"
+
+namespace {
+
+// Samba stops following includes this deep.
+constexpr int kMaxIncludeDepth = 16;
+
+constexpr size_t kNone = static_cast<size_t>(-1);
+
+// The blanks of Samba's reader (isspace without the line feed).
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+
+char FoldLetter(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char RaiseLetter(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+std::string_view TrimSpaces(std::string_view text) {
+  size_t begin = 0;
+  while (begin < text.size() && IsSpace(text[begin])) ++begin;
+  size_t end = text.size();
+  while (end > begin && IsSpace(text[end - 1])) --end;
+  return text.substr(begin, end - begin);
+}
+
+// Whether a run of blanks in `text` would be cut to its first blank.
+bool HasBlankRun(std::string_view text) {
+  for (size_t i = 1; i < text.size(); ++i) {
+    if (IsSpace(text[i]) && IsSpace(text[i - 1])) return true;
+  }
+  return false;
+}
+
+// Samba keeps the first blank of every run of blanks and drops the others.
+std::string WithoutBlankRuns(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (i > 0 && IsSpace(text[i]) && IsSpace(text[i - 1])) continue;
+    out += text[i];
+  }
+  return out;
+}
+
+// Whether the physical line [begin, end) goes on on the next line: its last
+// character other than a blank is a backslash.
+bool Continues(std::string_view text, size_t begin, size_t end) {
+  while (end > begin && IsSpace(text[end - 1])) --end;
+  return end > begin && text[end - 1] == '\\';
+}
+
+// Whether `line` starts with the letters of `name` (lower case, no blanks),
+// letter case and blanks ignored: a cheap test before a parameter lookup.
+bool StartsLike(std::string_view line, std::string_view name) {
+  size_t i = 0;
+  for (char letter : name) {
+    while (i < line.size() && IsSpace(line[i])) ++i;
+    if (i == line.size() || FoldLetter(line[i]) != letter) return false;
+    ++i;
+  }
+  return true;
+}
+
+// The host name's first label in capitals: Samba's default NetBIOS name.
+std::string DefaultNetbiosName() {
+  char host[256] = {};
+  if (gethostname(host, sizeof host - 1) != 0) return "";
+  std::string name(host);
+  name = name.substr(0, name.find('.'));
+  for (char& c : name) c = RaiseLetter(c);
+  return name;
+}
+
+}  // namespace
+
+namespace {
+
+size_t CaseBlindHash(std::string_view name) {
+  size_t hash = 14695981039346656037ull;  // FNV-1a over the folded bytes
+  for (char c : name) hash = (hash ^ static_cast<unsigned char>(FoldLetter(c))) * 1099511628211ull;
+  return hash;
+}
+
+}  // namespace
+
+size_t SambaConfiguration::FindShare(std::string_view name) const {
+  if (shareIndex_.empty()) return shares.size();
+  const size_t mask = shareIndex_.size() - 1;
+  for (size_t slot = CaseBlindHash(name) & mask; shareIndex_[slot] != 0; slot = (slot + 1) & mask) {
+    if (EqualsIgnoringAsciiCase(shares[shareIndex_[slot] - 1].name, name)) return shareIndex_[slot] - 1;
+  }
+  return shares.size();
+}
+
+void SambaConfiguration::ReserveIndex(size_t count) {
+  size_t size = 64;
+  while (size < 2 * count) size *= 2;
+  if (size <= shareIndex_.size()) return;
+  shareIndex_.assign(size, 0);
+  for (size_t placed = 0; placed < shares.size(); ++placed) IndexShare(placed);
+}
+
+void SambaConfiguration::IndexShare(size_t share) {
+  if (2 * (share + 1) > shareIndex_.size()) {
+    ReserveIndex(2 * (share + 1));  // every share placed again, this one too
+    return;
+  }
+  const size_t mask = shareIndex_.size() - 1;
+  size_t slot = CaseBlindHash(shares[share].name) & mask;
+  while (shareIndex_[slot] != 0) slot = (slot + 1) & mask;
+  shareIndex_[slot] = share + 1;
+}
+
+class ConfigurationReader {
+ public:
+  // `onlyShare`: the share of a partial reading (SambaConfiguration::partial).
+  ConfigurationReader(SambaConfiguration& conf, std::string_view onlyShare) : conf_(conf), onlyShare_(onlyShare) {
+    for (size_t i = 0; i < kShareParameterCount; ++i) {
+      defaults_[i] = EffectiveValue{InfoOf(static_cast<SambaParameter>(i)).defaultValue, {}, true};
+    }
+  }
+
+  void ReadFile(int file, std::string_view text, int depth);
+  void Finish();
+
+ private:
+  void Header(int file, std::string_view line, const LineOrigin& origin);
+  void Parameter(int file, std::string_view line, const LineOrigin& origin, size_t equals);
+  void Include(std::string_view name, const LineOrigin& origin);
+  void Copy(std::string_view source, const LineOrigin& origin);
+  std::string_view Keep(std::string text) { return conf_.texts_.emplace_back(std::move(text)); }
+  void Problem(bool fatal, const LineOrigin& origin, const std::string& what);
+  void CloseRange(int file, size_t end);
+  // A line of a share that a partial reading passes over: only a copy of
+  // the share read, or an include, matters.
+  void SkippedLine(std::string_view line);
+  // Room for the shares of a text of this size, guessed.
+  void Reserve(std::string_view text) {
+    const size_t guess = text.size() / 128 + 8;
+    conf_.shares.reserve(conf_.shares.size() + guess);
+    conf_.ReserveIndex(conf_.shares.size() + guess);
+    if (conf_.forEditing) {
+      conf_.sections.reserve(conf_.sections.size() + guess);
+      conf_.lines.reserve(conf_.lines.size() + 4 * guess);
+    }
+  }
+
+  SambaConfiguration& conf_;
+  const std::string_view onlyShare_;
+  // What a new share starts with: Samba's defaults as the global section has
+  // changed them so far.
+  std::array<EffectiveValue, kShareParameterCount> defaults_;
+  size_t current_ = kNone;  // the share whose lines these are; kNone: global
+  bool skipping_ = false;   // in a share that a partial reading passes over
+  std::vector<std::pair<size_t, size_t>> openRanges_;  // per file: share, range
+  std::vector<int> includeStack_;
+  std::string joined_;  // scratch for a line that goes on on the next ones
+  int depth_ = 0;
+};
+
+void ConfigurationReader::Problem(bool fatal, const LineOrigin& origin, const std::string& what) {
+  std::string text = what;
+  if (origin.file >= 0) text += " (" + conf_.files[origin.file] + ", byte " + std::to_string(origin.begin) + ")";
+  if (conf_.logProblems) trevix_log::Error("%s", text.c_str());
+  conf_.problems.push_back(std::move(text));
+  if (fatal) ++conf_.fatalProblems;
+}
+
+void ConfigurationReader::CloseRange(int file, size_t end) {
+  if (static_cast<size_t>(file) >= openRanges_.size()) return;
+  const auto [share, range] = openRanges_[file];
+  if (share != kNone) conf_.sections[range].end = end;
+  openRanges_[file] = {kNone, kNone};
+}
+
+void ConfigurationReader::ReadFile(int file, std::string_view text, int depth) {
+  if (openRanges_.size() <= static_cast<size_t>(file)) openRanges_.resize(file + 1, {kNone, kNone});
+  includeStack_.push_back(file);
+  depth_ = depth;
+  Reserve(text);
+  for (size_t pos = 0; pos < text.size();) {
+    const size_t feed = text.find('\n', pos);
+    const size_t lineEnd = feed == std::string_view::npos ? text.size() : feed;
+    size_t next = feed == std::string_view::npos ? text.size() : feed + 1;
+    size_t first = pos;
+    while (first < lineEnd && IsSpace(text[first])) ++first;
+
+    // Blank lines and comment lines; a comment does not go on on the next line.
+    if (first == lineEnd || text[first] == '#' || text[first] == ';') {
+      pos = next;
+      continue;
+    }
+    // A line ending in a backslash goes on on the next line, without the
+    // backslash and the line feed.
+    std::string_view line = text.substr(first, lineEnd - first);
+    if (Continues(text, first, lineEnd)) {
+      joined_.clear();
+      size_t begin = first;
+      size_t end = lineEnd;
+      while (Continues(text, begin, end) && next < text.size()) {
+        size_t backslash = end;
+        while (IsSpace(text[backslash - 1])) --backslash;
+        joined_.append(text.substr(begin, backslash - 1 - begin));
+        begin = next;
+        const size_t nextFeed = text.find('\n', begin);
+        end = nextFeed == std::string_view::npos ? text.size() : nextFeed;
+        next = nextFeed == std::string_view::npos ? text.size() : nextFeed + 1;
+      }
+      if (Continues(text, begin, end)) {  // the file ends in a backslash
+        size_t backslash = end;
+        while (IsSpace(text[backslash - 1])) --backslash;
+        end = backslash - 1;
+      }
+      joined_.append(text.substr(begin, end - begin));
+      line = joined_;
+    }
+    const LineOrigin origin{file, pos, next};
+    pos = next;
+
+    if (skipping_ && line[0] != '[') {
+      SkippedLine(line);
+      continue;
+    }
+    if (line[0] == '[') {
+      Header(file, line, origin);
+      continue;
+    }
+    if (line.find('=') == std::string_view::npos) {
+      Problem(false, origin, "Samba ignores a line without \"=\"");
+      continue;
+    }
+    // The first "=" of the line as written: joining lines drops no "=".
+    Parameter(file, line, origin, text.find('=', origin.begin));
+  }
+  CloseRange(file, text.size());
+  includeStack_.pop_back();
+}
+
+void ConfigurationReader::Header(int file, std::string_view line, const LineOrigin& origin) {
+  const size_t close = line.find(']');
+  if (close == std::string_view::npos) {
+    Problem(true, origin, "A section header without \"]\" makes Samba refuse smb.conf");
+    return;
+  }
+  CloseRange(file, origin.begin);
+  std::string_view name = line.substr(1, close - 1);
+  skipping_ = false;
+  if (IsGlobalSectionName(name)) {
+    current_ = kNone;
+    return;
+  }
+  if (conf_.partial &&
+      !EqualsIgnoringAsciiCase(HasBlankRun(name) ? std::string_view(Keep(WithoutBlankRuns(name))) : name,
+                               onlyShare_)) {
+    current_ = kNone;
+    skipping_ = true;
+    return;
+  }
+  const size_t found = conf_.FindShare(name);
+  if (found < conf_.shares.size()) {
+    current_ = found;
+  } else {
+    // The name lives as long as the configuration: a stretch of the file,
+    // or a text of its own.
+    if (HasBlankRun(name) || line.data() == joined_.data()) name = Keep(WithoutBlankRuns(name));
+    current_ = conf_.shares.size();
+    ConfShare share;
+    share.name = name;
+    share.values = defaults_;
+    conf_.shares.push_back(share);
+    conf_.IndexShare(current_);
+  }
+  ConfShare& share = conf_.shares[current_];
+  if (conf_.forEditing) {
+    conf_.sections.push_back(SectionRange{current_, file, origin.begin, origin.end});
+    openRanges_[file] = {current_, conf_.sections.size() - 1};
+  }
+  if (file == 0) {
+    share.lastLine = origin;
+  } else {
+    share.inIncludedFile = true;
+  }
+}
+
+void ConfigurationReader::Parameter(int file, std::string_view line, const LineOrigin& origin,
+                                    size_t equals) {
+  const size_t lineEquals = line.find('=');
+  const std::string_view key = line.substr(0, lineEquals);
+  if (TrimSpaces(key).empty()) {
+    Problem(true, origin, "A line without a parameter name makes Samba refuse smb.conf");
+    return;
+  }
+  ConfShare* share = current_ == kNone ? nullptr : &conf_.shares[current_];
+  if (share != nullptr) {
+    if (file == 0) {
+      share->lastLine = origin;
+    } else {
+      share->inIncludedFile = true;
+    }
+  }
+  const std::optional<ParameterRow> row = LookUpParameter(key);
+  if (!row) return;  // a parameter the classes do not expose
+  if (share != nullptr && file == 0 && conf_.forEditing) {
+    conf_.lines.push_back(ParameterLine{current_, *row, origin, equals});
+  }
+
+  std::string_view value = TrimSpaces(line.substr(lineEquals + 1));
+  // A joined line lives in scratch space, and a value whose blanks Samba
+  // drops is no stretch of the file: both are kept apart.
+  if (HasBlankRun(value) || line.data() == joined_.data()) value = Keep(WithoutBlankRuns(value));
+  const SambaParameter parameter = row->parameter;
+
+  if (parameter == SambaParameter::Include) {
+    if (conf_.partial) conf_.needsWholeReading = true;
+    Include(value, origin);
+    return;
+  }
+  if (parameter == SambaParameter::Copy) {
+    if (share == nullptr) {
+      Problem(false, origin, "Samba ignores \"copy\" in the global section");
+    } else {
+      Copy(value, origin);
+    }
+    return;
+  }
+  if (IsGlobalParameter(parameter)) {
+    if (share != nullptr) return;  // Samba ignores a global parameter in a share
+    if (parameter == SambaParameter::Workgroup || parameter == SambaParameter::NetbiosName) {
+      std::string upper(value);
+      for (char& c : upper) c = RaiseLetter(c);
+      value = Keep(std::move(upper));
+    }
+    conf_.global[static_cast<size_t>(parameter) - kShareParameterCount] = EffectiveValue{value, origin, true};
+    return;
+  }
+
+  EffectiveValue effective{value, origin, true};
+  if (InfoOf(parameter).type == ParameterType::Boolean) {
+    const std::optional<bool> truth = ParseSambaBoolean(value);
+    if (!truth) {
+      Problem(true, origin,
+              "\"" + std::string(value) + "\" is no boolean for \"" + row->name +
+                  "\": Samba refuses smb.conf; the line is read as absent");
+      return;
+    }
+    effective.text = SambaBooleanWord(*truth != row->inverted);
+  }
+  if (share != nullptr) {
+    share->values[static_cast<size_t>(parameter)] = effective;
+    share->setHere[static_cast<size_t>(parameter)] = true;
+  } else {
+    defaults_[static_cast<size_t>(parameter)] = effective;
+  }
+}
+
+void ConfigurationReader::SkippedLine(std::string_view line) {
+  if (!StartsLike(line, "copy") && !StartsLike(line, "include")) return;
+  const size_t equals = line.find('=');
+  if (equals == std::string_view::npos) return;
+  const std::optional<ParameterRow> row = LookUpParameter(line.substr(0, equals));
+  if (!row) return;
+  const std::string_view value = TrimSpaces(line.substr(equals + 1));
+  if (row->parameter == SambaParameter::Include ||
+      (row->parameter == SambaParameter::Copy && EqualsIgnoringAsciiCase(WithoutBlankRuns(value), onlyShare_))) {
+    conf_.needsWholeReading = true;
+  }
+}
+
+void ConfigurationReader::Copy(std::string_view source, const LineOrigin& origin) {
+  if (conf_.partial) {  // the source may be a share passed over
+    conf_.needsWholeReading = true;
+    return;
+  }
+  const size_t from = conf_.FindShare(source);
+  if (from == conf_.shares.size() || from == current_) {
+    Problem(true, origin,
+            "\"copy = " + std::string(source) + "\" names no earlier share: Samba refuses smb.conf");
+    return;
+  }
+  ConfShare& share = conf_.shares[current_];
+  for (size_t i = 0; i < kShareParameterCount; ++i) {
+    if (!share.setHere[i]) share.values[i] = conf_.shares[from].values[i];
+  }
+}
+
+void ConfigurationReader::Include(std::string_view name, const LineOrigin& here) {
+  const int depth = depth_;
+  const std::string path(name);
+  if (path.find('%') != std::string::npos) {
+    Problem(false, here, "\"include = " + path + "\" depends on the client (\"%\"); it is not read");
+    return;
+  }
+  if (path.empty() || path[0] != '/') {
+    Problem(false, here, "\"include = " + path + "\" is no absolute path; it is not read");
+    return;
+  }
+  if (depth >= kMaxIncludeDepth) {
+    Problem(false, here, "\"include = " + path + "\" is nested too deep; it is not read");
+    return;
+  }
+  for (int open : includeStack_) {
+    if (conf_.files[open] == path) {
+      Problem(false, here, "\"include = " + path + "\" includes itself; it is not read again");
+      return;
+    }
+  }
+  // Only a regular file: a device or a pipe could be read for ever.
+  struct stat status {};
+  auto bytes = std::make_unique<FileBytes>();
+  if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode) ||
+      static_cast<size_t>(status.st_size) >= SambaConfFile::kMaxFileSize || !ReadWholeFile(path.c_str(), *bytes)) {
+    Problem(false, here, "\"include = " + path + "\" cannot be read; Samba skips it too");
+    return;
+  }
+  const std::string_view text = bytes->view();
+  conf_.includedBytes_.push_back(std::move(bytes));
+  conf_.files.push_back(path);
+  ReadFile(static_cast<int>(conf_.files.size()) - 1, text, depth + 1);
+  depth_ = depth;
+}
+
+void ConfigurationReader::Finish() {
+  EffectiveValue& workgroup = conf_.global[static_cast<size_t>(SambaParameter::Workgroup) - kShareParameterCount];
+  if (!workgroup.set) workgroup = EffectiveValue{InfoOf(SambaParameter::Workgroup).defaultValue, {}, true};
+  EffectiveValue& netbios = conf_.global[static_cast<size_t>(SambaParameter::NetbiosName) - kShareParameterCount];
+  if (!netbios.set) netbios = EffectiveValue{Keep(DefaultNetbiosName()), {}, true};
+}
+
+SambaConfiguration ReadSambaConfiguration(std::string_view smbConf, bool logProblems, const char* onlyShare,
+                                          bool forEditing) {
+  SambaConfiguration conf;
+  conf.forEditing = forEditing;
+  conf.logProblems = logProblems;
+  conf.partial = onlyShare != nullptr;
+  conf.readable = smbConf.data() != nullptr;
+  conf.files.push_back(host_paths::kSmbConf);
+  ConfigurationReader reader(conf, onlyShare != nullptr ? onlyShare : "");
+  reader.ReadFile(0, smbConf, 0);
+  // Without smb.conf Samba has no configuration, and no defaults to show.
+  if (conf.readable) reader.Finish();
+  return conf;
+}
+
+SambaConfiguration ReadSambaConfiguration(const char* onlyShare) {
+  auto bytes = std::make_unique<FileBytes>();
+  // A file too large for the line model is not read either.
+  struct stat status {};
+  const bool tooLarge = ::stat(host_paths::kSmbConf, &status) == 0 &&
+                        static_cast<size_t>(status.st_size) >= SambaConfFile::kMaxFileSize;
+  if (tooLarge || !ReadWholeFile(host_paths::kSmbConf, *bytes)) bytes->clear();
+  const std::string_view text = bytes->view();
+  SambaConfiguration conf = ReadSambaConfiguration(text, onlyShare == nullptr, onlyShare);
+  if (conf.needsWholeReading) conf = ReadSambaConfiguration(text);
+  if (conf.partial && conf.logProblems == false) {
+    // A partial reading that sufficed: log what it found, once.
+    for (const std::string& problem : conf.problems) trevix_log::Error("%s", problem.c_str());
+  }
+  conf.includedBytes_.push_back(std::move(bytes));  // keeps smb.conf's bytes alive
+  return conf;
+}

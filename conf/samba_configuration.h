@@ -1,0 +1,150 @@
+// smb.conf as Samba reads it: the global parameters and every share's
+// effective parameters, each with the line it came from.
+//
+// The reader walks the file the way Samba does:
+//  - "[global]" and "[globals]", in any letter case and with blanks anywhere,
+//    head the global section; lines before the first header are global too;
+//  - parameter names are looked up ignoring case and blanks, with synonyms
+//    and inverted synonyms (samba_parameters.h); the last line wins;
+//  - a share starts with the values the global section has given so far,
+//    over Samba's built-in defaults; a header naming an existing share (case
+//    ignored) goes on with that share;
+//  - "copy = NAME" takes over, from an earlier share at that point, the
+//    values of the parameters that the share has not set itself;
+//  - "include = FILE" reads FILE at that point, its headers included; a name
+//    with a "%" substitution is left unread;
+//  - a line ending in a backslash goes on on the next line; "#" and ";"
+//    start comment lines; runs of blanks inside a value or name count as one.
+// Lines that make Samba refuse the whole file (a boolean that is no boolean
+// word, a copy of an unknown share or of itself, an empty parameter name, a
+// header without "]") are read as absent and noted as fatal problems.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <deque>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "conf/read_whole_file.h"
+#include "conf/samba_parameters.h"
+
+// A logical line (a line and the lines that continue it) in one of the files.
+struct LineOrigin {
+  int file = -1;     // index into SambaConfiguration::files; -1: no line
+  size_t begin = 0;  // its first byte
+  size_t end = 0;    // just past its last line feed, or the end of the file
+};
+
+struct EffectiveValue {
+  std::string_view text;  // the value as Samba takes it
+  LineOrigin origin;      // file -1: Samba's built-in default
+  bool set = false;       // false: Samba has no value for it
+};
+
+// A line of smb.conf in a share's section that sets a parameter the classes
+// expose, or copies or includes.
+struct ParameterLine {
+  size_t share = 0;  // index into SambaConfiguration::shares
+  ParameterRow row;
+  LineOrigin origin;
+  size_t equals = 0;  // offset of its first "=" in its file
+};
+
+// A stretch of one file that belongs to a share: from its header line to
+// the next header line of that file, or the end of the file.
+struct SectionRange {
+  size_t share = 0;  // index into SambaConfiguration::shares
+  int file = 0;
+  size_t begin = 0;
+  size_t end = 0;
+};
+
+struct ConfShare {
+  // As its first header writes it, blank runs as one; a view into the file
+  // or into the configuration's own texts, valid while the configuration is.
+  std::string_view name;
+  std::array<EffectiveValue, kShareParameterCount> values;
+  // The last header or parameter line of the share in smb.conf: where a new
+  // parameter line goes.
+  LineOrigin lastLine;
+  // Some header or line of the share is in an included file.
+  bool inIncludedFile = false;
+  // Which parameters a line of the share itself has set: "copy" leaves them.
+  std::array<bool, kShareParameterCount> setHere{};
+
+  const EffectiveValue& Value(SambaParameter parameter) const {
+    return values[static_cast<size_t>(parameter)];
+  }
+};
+
+class SambaConfiguration;
+SambaConfiguration ReadSambaConfiguration(const char* onlyShare);
+
+class SambaConfiguration {
+ public:
+  SambaConfiguration() = default;
+  SambaConfiguration(SambaConfiguration&&) = default;
+  SambaConfiguration& operator=(SambaConfiguration&&) = default;
+
+  // The files read: smb.conf first, then every included file.
+  std::vector<std::string> files;
+  std::array<EffectiveValue, kGlobalParameterCount> global;
+  std::vector<ConfShare> shares;  // in the order Samba creates them
+  // Kept by a reading for editing only:
+  std::vector<SectionRange> sections;  // of every share, in the order they are read
+  std::vector<ParameterLine> lines;    // of every share, in smb.conf only, in file order
+  bool forEditing = false;
+  // What the reader passed over, one sentence each (logged as it is found).
+  std::vector<std::string> problems;
+  size_t fatalProblems = 0;  // how many of them make Samba refuse the file
+  bool readable = false;     // smb.conf itself could be read
+  bool logProblems = true;
+  // Only the global section and one share were read (see
+  // ReadSambaConfiguration); the other shares are not in `shares`.
+  bool partial = false;
+  // A partial reading met a line that may make the share depend on other
+  // shares (an include anywhere, a copy in it or of it): read it whole.
+  bool needsWholeReading = false;
+
+  const EffectiveValue& Global(SambaParameter parameter) const {
+    return global[static_cast<size_t>(parameter) - kShareParameterCount];
+  }
+  // Index of the share named `name` (letter case ignored), or shares.size().
+  size_t FindShare(std::string_view name) const;
+
+ private:
+  friend class ConfigurationReader;
+  friend SambaConfiguration ReadSambaConfiguration(const char* onlyShare);
+  // The shares by name, letter case ignored: an open-addressing table of
+  // share indexes + 1 (0: empty), a power of two long, kept at most half full.
+  void IndexShare(size_t share);
+  // Makes the table large enough for `shares` shares without growing.
+  void ReserveIndex(size_t shares);
+  std::vector<size_t> shareIndex_;
+  std::vector<std::unique_ptr<FileBytes>> includedBytes_;
+  std::deque<std::string> texts_;  // values that are no stretch of a file
+};
+
+// Reads /etc/samba/smb.conf and the files it includes; with `onlyShare`
+// only the global section and that share (a partial reading, see below,
+// made whole when it needs to be). kNoShare asks for the global section
+// alone.
+SambaConfiguration ReadSambaConfiguration(const char* onlyShare = nullptr);
+inline constexpr const char* kNoShare = "]";  // no share's name holds "]"
+// Reads `smbConf` as the content of /etc/samba/smb.conf (which must outlive
+// the result), and the files it includes from disk. Problems are logged at
+// LOG_ERR unless `logProblems` is false (a change reading its new content
+// back would log the file's problems a second time).
+//
+// With `onlyShare`, the reading is partial: it reads the global section and
+// the share of that name, and of the other shares' lines only looks for the
+// copy and include lines that could change that share (needsWholeReading).
+// A change reads this little of a large file.
+//
+// `forEditing` also keeps the sections and parameter lines of the shares in
+// smb.conf (`sections`, `lines`), which only a change needs.
+SambaConfiguration ReadSambaConfiguration(std::string_view smbConf, bool logProblems = true,
+                                          const char* onlyShare = nullptr, bool forEditing = false);

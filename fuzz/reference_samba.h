@@ -1,0 +1,49 @@
+// A second reading of smb.conf as Samba reads it, for the fuzz targets:
+// the rules written out the plain way (the whole file joined into logical
+// lines first, every value copied), so that the share layer can be compared
+// with it.
+#pragma once
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace reference_samba {
+
+// path, comment, read only ("Yes"/"No"), inherit acls ("Yes"/"No").
+struct Values {
+  std::string path;
+  std::string comment;
+  std::string readOnly = "Yes";
+  std::string inheritAcls = "No";
+  bool operator==(const Values& other) const {
+    return path == other.path && comment == other.comment && readOnly == other.readOnly &&
+           inheritAcls == other.inheritAcls;
+  }
+  bool operator!=(const Values& other) const { return !(*this == other); }
+};
+
+struct Share {
+  std::string name;
+  Values values;
+  bool inIncludedFile = false;
+  // path, comment, read only, inherit acls: set by a line of the share
+  // itself, which "copy" leaves alone.
+  bool setHere[4] = {false, false, false, false};
+};
+
+struct Reading {
+  std::vector<Share> shares;  // in the order Samba makes them
+  std::string workgroup = "WORKGROUP";
+  std::string netbiosName;  // empty: the host name's default
+  bool refused = false;     // Samba would refuse the file
+};
+
+// Reads `smbConf`; included files come from disk.
+Reading Read(std::string_view smbConf);
+
+// Index of the share named `name`, letter case ignored; -1 when none.
+int Find(const Reading& reading, std::string_view name);
+
+}  // namespace reference_samba
