@@ -62,7 +62,7 @@ std::vector<ComparisonCase> Cases() {
        "[b]\n   path = /srv/b\n",
        {}},
       {"several shares at once", kTwoShares,
-       "[global]\n   workgroup = TEAM\n\n[a]\n   path = /srv/a\n   comment = Team files\n   read only = yes\n\n"
+       "[global]\n   workgroup = TEAM\n\n[a]\n   path = /srv/a\n   comment = Team files\n   read only = no\n\n"
        "[d]\n   path = /srv/d\n",
        {{kDeletion, kShareClass, "b"},
         {kDeletion, kSettingClass, "b"},

@@ -129,7 +129,7 @@ TEST_F(LifecycleTest, TheServiceMethodsAreSeen) {
   create.set("goal", "Samba:docs\";Comment=Team files");
   create.set("SharedElementPath", "/run/shares/docs");
   cmpihost::ValueList modify;
-  modify.set("goal", "Samba:docs\";ReadOnly=true");
+  modify.set("goal", "Samba:docs\";ReadOnly=false");
   cmpihost::ValueList release;
   release.set("TheShare", cmpihost::Value::Ref(cmpihost::ObjectPath(kNameSpace, kShareClass).key("InstanceID", "Samba:docs")));
 

@@ -158,7 +158,7 @@ test_every_change_by_the_methods_or_by_hand_gives_its_indication() {
 
   local before
   before=$(share_as_get_instance_returns docs)
-  expect_ok wbem cm "$GRANTED:$SERVICE" 'ModifyExportedShare.goal=Samba:docs";ReadOnly=true'
+  expect_ok wbem cm "$GRANTED:$SERVICE" 'ModifyExportedShare.goal=Samba:docs";ReadOnly=false'
   await_indications "$dir" $((n += 1))
   expect_indication "$dir" $n CIM_InstModification docs
   summary=$(indication "$dir" $n)
