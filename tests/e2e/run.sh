@@ -61,10 +61,12 @@ case ${1:-} in
     cimom=$1 build=$2 scratch=$3
     shift 3
     ip link set lo up || exit 1
-    # Writes to these land in SCRATCH; /srv (the share directories), /tmp
-    # (fixed file names of sfcb's tools) and /var/tmp (OpenPegasus's start
-    # file and local socket) are empty file systems of their own.
-    for dir in /opt/sfcb /opt/pegasus /var; do
+    # Writes to these land in SCRATCH (/root holds Debian's rpm database,
+    # which the packages case writes, so two runs never share its lock);
+    # /srv (the share directories), /tmp (fixed file names of sfcb's tools)
+    # and /var/tmp (OpenPegasus's start file and local socket) are empty file
+    # systems of their own.
+    for dir in /opt/sfcb /opt/pegasus /var /root; do
       [ -d "$dir" ] || continue
       layer=$scratch/layers/${dir//\//_}
       mkdir -p "$layer/upper" "$layer/work"

@@ -9,12 +9,15 @@
 #
 # The maintainer scripts run in a private mount namespace in which an empty
 # file system lies over /usr/share, holding only a recording stand-in of the
-# helper.
+# helper, and another over the home directory.
 set -eu
 
 if [ "${IN_PRIVATE_NAMESPACE:-}" != 1 ]; then
   exec env IN_PRIVATE_NAMESPACE=1 unshare --mount --propagation private sh "$0" "$@"
 fi
+# rpm keeps its database under the home directory on Debian; an empty file
+# system there keeps the machine's own untouched.
+mount -t tmpfs -o mode=0700 check-packages-home "$HOME"
 
 BUILD=$(cd "$1" && pwd)
 OUT=$2
