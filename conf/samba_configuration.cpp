@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <functional>
 
 #include "conf/conf_text.h"
 #include "conf/host_paths.h"
@@ -130,8 +132,13 @@ class ConfigurationReader {
     }
   }
 
-  void ReadFile(int file, std::string_view text, int depth);
+  // Reads `text` from byte `from` on, which starts a line.
+  void ReadFile(int file, std::string_view text, int depth, size_t from = 0);
   void Finish();
+  // Takes up a partial reading at `point`, a resume point kept in reading
+  // `old`, on the changed content `changed`, which holds the same bytes up
+  // to it.
+  void Resume(const ResumePoint& point, std::string_view old, std::string_view changed);
 
  private:
   void Header(int file, std::string_view line, const LineOrigin& origin);
@@ -144,8 +151,16 @@ class ConfigurationReader {
   // A line of a share that a partial reading passes over: only a copy of
   // the share read, or an include, matters.
   void SkippedLine(std::string_view line);
-  // Room for the shares of a text of this size, guessed.
+  // Keeps what the reader knows at the start of the line at `at` of
+  // smb.conf, when a change may take the reading up again there.
+  void MarkResumePoint(int file, size_t at);
+  // `value` of the reading of `old` as a value of the reading of `changed`:
+  // the same bytes of `changed`, or a text of this configuration's own.
+  EffectiveValue Rebased(const EffectiveValue& value, std::string_view old, size_t at, std::string_view changed);
+  // Room for the shares of a text of this size, guessed; a partial reading
+  // keeps one share at most.
   void Reserve(std::string_view text) {
+    if (conf_.partial) return;
     const size_t guess = text.size() / 128 + 8;
     conf_.shares.reserve(conf_.shares.size() + guess);
     conf_.ReserveIndex(conf_.shares.size() + guess);
@@ -183,12 +198,12 @@ void ConfigurationReader::CloseRange(int file, size_t end) {
   openRanges_[file] = {kNone, kNone};
 }
 
-void ConfigurationReader::ReadFile(int file, std::string_view text, int depth) {
+void ConfigurationReader::ReadFile(int file, std::string_view text, int depth, size_t from) {
   if (openRanges_.size() <= static_cast<size_t>(file)) openRanges_.resize(file + 1, {kNone, kNone});
   includeStack_.push_back(file);
   depth_ = depth;
   Reserve(text);
-  for (size_t pos = 0; pos < text.size();) {
+  for (size_t pos = from; pos < text.size();) {
     const size_t feed = text.find('\n', pos);
     const size_t lineEnd = feed == std::string_view::npos ? text.size() : feed;
     size_t next = feed == std::string_view::npos ? text.size() : feed + 1;
@@ -242,8 +257,48 @@ void ConfigurationReader::ReadFile(int file, std::string_view text, int depth) {
     // The first "=" of the line as written: joining lines drops no "=".
     Parameter(file, line, origin, text.find('=', origin.begin));
   }
+  // A share that is not there yet is added at the end of the file. The end
+  // starts a line of the longer file only when the last line is complete and
+  // does not go on.
+  if (conf_.partial && conf_.shares.empty()) {
+    const size_t lastLine = text.size() < 2 ? 0 : text.rfind('\n', text.size() - 2) + 1;
+    if (text.empty() || (text.back() == '\n' && !Continues(text, lastLine, text.size() - 1))) {
+      MarkResumePoint(file, text.size());
+    }
+  }
   CloseRange(file, text.size());
   includeStack_.pop_back();
+}
+
+void ConfigurationReader::MarkResumePoint(int file, size_t at) {
+  if (file != 0 || depth_ != 0 || !conf_.forEditing || conf_.needsWholeReading) return;
+  ResumePoint& point = conf_.resumePoint;
+  point.valid = true;
+  point.at = at;
+  point.global = conf_.global;
+  point.defaults = defaults_;
+  point.problems = conf_.problems.size();
+  point.fatalProblems = conf_.fatalProblems;
+  point.skipping = skipping_;
+}
+
+EffectiveValue ConfigurationReader::Rebased(const EffectiveValue& value, std::string_view old, size_t at,
+                                            std::string_view changed) {
+  EffectiveValue rebased = value;
+  if (value.text.empty()) return rebased;
+  const std::less_equal<const char*> notAfter;
+  if (notAfter(old.data(), value.text.data()) && notAfter(value.text.data() + value.text.size(), old.data() + at)) {
+    rebased.text = changed.substr(static_cast<size_t>(value.text.data() - old.data()), value.text.size());
+  } else {
+    rebased.text = Keep(std::string(value.text));
+  }
+  return rebased;
+}
+
+void ConfigurationReader::Resume(const ResumePoint& point, std::string_view old, std::string_view changed) {
+  for (size_t i = 0; i < kGlobalParameterCount; ++i) conf_.global[i] = Rebased(point.global[i], old, point.at, changed);
+  for (size_t i = 0; i < kShareParameterCount; ++i) defaults_[i] = Rebased(point.defaults[i], old, point.at, changed);
+  skipping_ = point.skipping;
 }
 
 void ConfigurationReader::Header(int file, std::string_view line, const LineOrigin& origin) {
@@ -252,18 +307,23 @@ void ConfigurationReader::Header(int file, std::string_view line, const LineOrig
     Problem(true, origin, "A section header without \"]\" makes Samba refuse smb.conf");
     return;
   }
-  CloseRange(file, origin.begin);
   std::string_view name = line.substr(1, close - 1);
-  skipping_ = false;
-  if (IsGlobalSectionName(name)) {
-    current_ = kNone;
-    return;
+  const bool global = IsGlobalSectionName(name);
+  if (conf_.partial && !global) {
+    if (!EqualsIgnoringAsciiCase(HasBlankRun(name) ? std::string_view(Keep(WithoutBlankRuns(name))) : name,
+                                 onlyShare_)) {
+      CloseRange(file, origin.begin);
+      current_ = kNone;
+      skipping_ = true;
+      return;
+    }
+    // The share's first header: a change alters nothing before it.
+    if (conf_.shares.empty()) MarkResumePoint(file, origin.begin);
   }
-  if (conf_.partial &&
-      !EqualsIgnoringAsciiCase(HasBlankRun(name) ? std::string_view(Keep(WithoutBlankRuns(name))) : name,
-                               onlyShare_)) {
+  CloseRange(file, origin.begin);
+  skipping_ = false;
+  if (global) {
     current_ = kNone;
-    skipping_ = true;
     return;
   }
   const size_t found = conf_.FindShare(name);
@@ -442,9 +502,10 @@ SambaConfiguration ReadSambaConfiguration(std::string_view smbConf, bool logProb
   conf.forEditing = forEditing;
   conf.logProblems = logProblems;
   conf.partial = onlyShare != nullptr;
+  if (conf.partial) conf.onlyShare = onlyShare;
   conf.readable = smbConf.data() != nullptr;
   conf.files.push_back(host_paths::kSmbConf);
-  ConfigurationReader reader(conf, onlyShare != nullptr ? onlyShare : "");
+  ConfigurationReader reader(conf, conf.onlyShare);
   reader.ReadFile(0, smbConf, 0);
   // Without smb.conf Samba has no configuration, and no defaults to show.
   if (conf.readable) reader.Finish();
@@ -466,5 +527,26 @@ SambaConfiguration ReadSambaConfiguration(const char* onlyShare) {
     for (const std::string& problem : conf.problems) trevix_log::Error("%s", problem.c_str());
   }
   conf.includedBytes_.push_back(std::move(bytes));  // keeps smb.conf's bytes alive
+  return conf;
+}
+
+SambaConfiguration ReadChangedSambaConfiguration(std::string_view changed, std::string_view old,
+                                                 const SambaConfiguration& before) {
+  const ResumePoint& point = before.resumePoint;
+  const bool resumable = before.partial && point.valid && !before.needsWholeReading && point.at <= old.size() &&
+                         point.at <= changed.size() && changed.substr(0, point.at) == old.substr(0, point.at);
+  if (!resumable) return ReadSambaConfiguration(changed, false, before.partial ? before.onlyShare.c_str() : nullptr);
+  SambaConfiguration conf;
+  conf.logProblems = false;
+  conf.partial = true;
+  conf.onlyShare = before.onlyShare;
+  conf.readable = changed.data() != nullptr;
+  conf.files.push_back(host_paths::kSmbConf);
+  conf.problems.assign(before.problems.begin(), before.problems.begin() + static_cast<ptrdiff_t>(point.problems));
+  conf.fatalProblems = point.fatalProblems;
+  ConfigurationReader reader(conf, conf.onlyShare);
+  reader.Resume(point, old, changed);
+  reader.ReadFile(0, changed, 0, point.at);
+  if (conf.readable) reader.Finish();
   return conf;
 }

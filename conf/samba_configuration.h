@@ -80,8 +80,24 @@ struct ConfShare {
   }
 };
 
+// Where a partial reading for a change can be taken up again on the changed
+// content: the start of a line of smb.conf before which the change alters
+// nothing, and what the reader knew there. A change reads its new content
+// back from this line on instead of from the start.
+struct ResumePoint {
+  bool valid = false;
+  size_t at = 0;  // the line's first byte in smb.conf
+  std::array<EffectiveValue, kGlobalParameterCount> global;
+  std::array<EffectiveValue, kShareParameterCount> defaults;
+  size_t problems = 0;  // how many of the reading's problems come before it
+  size_t fatalProblems = 0;
+  bool skipping = false;  // in a share that the partial reading passes over
+};
+
 class SambaConfiguration;
 SambaConfiguration ReadSambaConfiguration(const char* onlyShare);
+SambaConfiguration ReadChangedSambaConfiguration(std::string_view changed, std::string_view old,
+                                                 const SambaConfiguration& before);
 
 class SambaConfiguration {
  public:
@@ -105,9 +121,13 @@ class SambaConfiguration {
   // Only the global section and one share were read (see
   // ReadSambaConfiguration); the other shares are not in `shares`.
   bool partial = false;
+  std::string onlyShare;  // the share of a partial reading
   // A partial reading met a line that may make the share depend on other
   // shares (an include anywhere, a copy in it or of it): read it whole.
   bool needsWholeReading = false;
+  // Kept by a partial reading for editing of smb.conf without includes: the
+  // first header of its share, or the end of the file when there is none.
+  ResumePoint resumePoint;
 
   const EffectiveValue& Global(SambaParameter parameter) const {
     return global[static_cast<size_t>(parameter) - kShareParameterCount];
@@ -118,6 +138,8 @@ class SambaConfiguration {
  private:
   friend class ConfigurationReader;
   friend SambaConfiguration ReadSambaConfiguration(const char* onlyShare);
+  friend SambaConfiguration ReadChangedSambaConfiguration(std::string_view changed, std::string_view old,
+                                                          const SambaConfiguration& before);
   // The shares by name, letter case ignored: an open-addressing table of
   // share indexes + 1 (0: empty), a power of two long, kept at most half full.
   void IndexShare(size_t share);
@@ -148,3 +170,11 @@ inline constexpr const char* kNoShare = "]";  // no share's name holds "]"
 // smb.conf (`sections`, `lines`), which only a change needs.
 SambaConfiguration ReadSambaConfiguration(std::string_view smbConf, bool logProblems = true,
                                           const char* onlyShare = nullptr, bool forEditing = false);
+// Reads `changed`, the content that a change made of `old`, the smb.conf that
+// `before` is a partial reading for editing of, the way `before` was read
+// (partly, without logging). When `changed` holds the same bytes as `old` up
+// to before's resume point, only the lines from there on are read, starting
+// from what the reader knew at that point; otherwise the whole of `changed`.
+// `changed` must outlive the result.
+SambaConfiguration ReadChangedSambaConfiguration(std::string_view changed, std::string_view old,
+                                                 const SambaConfiguration& before);

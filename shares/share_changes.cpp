@@ -92,9 +92,9 @@ struct CurrentFile {
 int Finish(const CurrentFile& current, const std::string& content, std::string_view shareName,
            const std::vector<ParameterSetting>* settings, int failed, std::string* problem) {
   if (content == current.bytes.view()) return 0;  // nothing to change
-  // Read as the old content was read: partly, unless the new one needs more.
-  const std::string name(shareName);
-  SambaConfiguration after = ReadSambaConfiguration(content, false, current.conf.partial ? name.c_str() : nullptr);
+  // Read as the old content was read: partly, from the share's first line
+  // on, unless the new content needs more.
+  SambaConfiguration after = ReadChangedSambaConfiguration(content, current.bytes.view(), current.conf);
   std::string why;
   if (after.needsWholeReading) {
     after = ReadSambaConfiguration(content, false);

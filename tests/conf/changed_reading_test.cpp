@@ -1,0 +1,117 @@
+// A change reads its new content back from the changed share's first line
+// on (ReadChangedSambaConfiguration). Whatever the file, that reading must
+// equal a reading of the new content from its start.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "conf/samba_configuration.h"
+#include "conf/share_edits.h"
+
+namespace {
+
+enum class Edit { Modify, Create, Remove };
+
+struct ChangedCase {
+  const char* what;
+  std::string old;
+  const char* share;
+  Edit edit;
+  bool resumes;  // whether the new content can be read from a point on
+};
+
+const std::vector<ChangedCase>& ChangedCases() {
+  static const std::vector<ChangedCase> cases = {
+      {"globals before and after the share, which comes back later",
+       "workgroup = early   group\n[global]\n\tread only = no\n\tinherit acls = yes\n[a]\n\tpath = /a\n[data]\n\tpath = /d\n"
+       "\tcomment = old\n[globals]\n\tinherit acls = no\n\tnetbios name = late\n[b]\n\tpath = /b\n"
+       "[DATA]\n\tread only = yes\n",
+       "data", Edit::Modify, true},
+      {"the share first in the file, its last line without a line feed",
+       "[data]\n\tpath = /d\n\twritable = yes", "data", Edit::Modify, true},
+      {"a header with blank runs", "[global]\n\tworkgroup = w\n[my    data]\n\tpath = /d\n", "my data",
+       Edit::Modify, true},
+      {"a header swallowed by the line before it, a real one later",
+       "[a]\n\tcomment = one \\\n[data]\n\tpath = /x\n[data]\n\tpath = /d\n", "data", Edit::Modify, true},
+      {"problems before and after the share",
+       "[global]\n\tread only = maybe\n[data]\n\tpath = /d\n[global]\n\tinherit acls = perhaps\n[broken\n",
+       "data", Edit::Modify, true},
+      {"an include before the share", "[a]\n\tinclude = /nonexistent/extra.conf\n[data]\n\tpath = /d\n", "data",
+       Edit::Modify, false},
+      {"removed with comments and a later section",
+       "[global]\n\tworkgroup = w\n[data]\n# kept\n\tpath = /d\n\n[b]\n\tpath = /b\n[Data]\n; kept too\n"
+       "\tcomment = c\n",
+       "data", Edit::Remove, true},
+      {"removed from the end of the file", "[a]\n\tpath = /a\n[data]\n\tpath = /d", "data", Edit::Remove, true},
+      {"created after a complete last line", "[global]\n\tinherit acls = yes\n[a]\n\tpath = /a\n", "new",
+       Edit::Create, true},
+      {"created in an empty file", "", "new", Edit::Create, true},
+      {"created after a last line without a line feed", "[a]\n\tpath = /a", "new", Edit::Create, false},
+      {"created after a last line that goes on", "[a]\n\tcomment = x \\\n", "new", Edit::Create, false},
+  };
+  return cases;
+}
+
+void ExpectSameValue(const EffectiveValue& resumed, const EffectiveValue& whole, size_t index) {
+  SCOPED_TRACE("parameter " + std::to_string(index));
+  EXPECT_EQ(resumed.text, whole.text);
+  EXPECT_EQ(resumed.set, whole.set);
+  EXPECT_EQ(resumed.origin.file, whole.origin.file);
+  EXPECT_EQ(resumed.origin.begin, whole.origin.begin);
+  EXPECT_EQ(resumed.origin.end, whole.origin.end);
+}
+
+TEST(ChangedReadingTest, ReadingFromTheChangedShareOnEqualsAWholeReading) {
+  for (const ChangedCase& c : ChangedCases()) {
+    SCOPED_TRACE(c.what);
+    const SambaConfiguration before = ReadSambaConfiguration(c.old, false, c.share, true);
+    EXPECT_EQ(before.resumePoint.valid && !before.needsWholeReading, c.resumes);
+    const std::vector<ParameterSetting> settings = {{SambaParameter::Comment, "changed"},
+                                                    {SambaParameter::ReadOnly, "No"}};
+    std::string changed;
+    if (c.edit == Edit::Create) {
+      changed = WithShareAdded(c.old, c.share, settings);
+    } else {
+      const size_t share = before.FindShare(c.share);
+      ASSERT_LT(share, before.shares.size());
+      changed = c.edit == Edit::Modify ? WithParametersSet(c.old, before, share, settings)
+                                       : WithShareRemoved(c.old, before, share);
+    }
+
+    const SambaConfiguration resumed = ReadChangedSambaConfiguration(changed, c.old, before);
+    const SambaConfiguration whole = ReadSambaConfiguration(changed, false, c.share);
+    EXPECT_EQ(resumed.partial, whole.partial);
+    EXPECT_EQ(resumed.needsWholeReading, whole.needsWholeReading);
+    EXPECT_EQ(resumed.fatalProblems, whole.fatalProblems);
+    EXPECT_EQ(resumed.problems, whole.problems);
+    for (size_t i = 0; i < kGlobalParameterCount; ++i) ExpectSameValue(resumed.global[i], whole.global[i], i);
+    ASSERT_EQ(resumed.shares.size(), whole.shares.size());
+    for (size_t s = 0; s < whole.shares.size(); ++s) {
+      EXPECT_EQ(resumed.shares[s].name, whole.shares[s].name);
+      for (size_t i = 0; i < kShareParameterCount; ++i) {
+        ExpectSameValue(resumed.shares[s].values[i], whole.shares[s].values[i], i);
+      }
+    }
+    // The values are the changed content's own bytes or texts of the reading's
+    // own, never the old content's.
+    for (const EffectiveValue& value : resumed.global) {
+      const bool inOld = !c.old.empty() && value.text.data() >= c.old.data() &&
+                         value.text.data() < c.old.data() + c.old.size();
+      EXPECT_FALSE(inOld) << value.text;
+    }
+  }
+}
+
+// A change of the same size in the lines before the share cannot be read
+// from the share's first line on: the whole content is read.
+TEST(ChangedReadingTest, AContentThatDiffersBeforeTheShareIsReadWhole) {
+  const std::string old = "[global]\n\tworkgroup = aaaa\n[data]\n\tpath = /d\n";
+  const std::string changed = "[global]\n\tworkgroup = bbbb\n[data]\n\tpath = /d\n";
+  const SambaConfiguration before = ReadSambaConfiguration(old, false, "data", true);
+  ASSERT_TRUE(before.resumePoint.valid);
+  const SambaConfiguration resumed = ReadChangedSambaConfiguration(changed, old, before);
+  EXPECT_EQ(resumed.Global(SambaParameter::Workgroup).text, "BBBB");
+}
+
+}  // namespace
