@@ -132,13 +132,19 @@ class ConfigurationReader {
     }
   }
 
-  // Reads `text` from byte `from` on, which starts a line.
-  void ReadFile(int file, std::string_view text, int depth, size_t from = 0);
+  // Reads `text` from byte `from` on, which starts a line, to its end or to
+  // a line that starts at byte `until`. Whether it stopped there.
+  bool ReadFile(int file, std::string_view text, int depth, size_t from = 0, size_t until = kNone);
   void Finish();
   // Takes up a partial reading at `point`, a resume point kept in reading
   // `old`, on the changed content `changed`, which holds the same bytes up
   // to it.
   void Resume(const ResumePoint& point, std::string_view old, std::string_view changed);
+  // After a reading of `changed` that stopped at byte `to`, where the bytes
+  // of `old` from `from` on follow unchanged: the global parameters that
+  // those bytes set in `before`, the reading of `old`.
+  void TakeRest(const SambaConfiguration& before, std::string_view old, size_t from, std::string_view changed,
+                size_t to);
 
  private:
   void Header(int file, std::string_view line, const LineOrigin& origin);
@@ -156,7 +162,11 @@ class ConfigurationReader {
   void MarkResumePoint(int file, size_t at);
   // `value` of the reading of `old` as a value of the reading of `changed`:
   // the same bytes of `changed`, or a text of this configuration's own.
-  EffectiveValue Rebased(const EffectiveValue& value, std::string_view old, size_t at, std::string_view changed);
+  // `value` of the reading of `old`, set in its bytes [begin, end), as a
+  // value of the reading of `changed`, where those bytes start at `to`: the
+  // same bytes of `changed`, or a text of this configuration's own.
+  EffectiveValue Rebased(const EffectiveValue& value, std::string_view old, size_t begin, size_t end,
+                         std::string_view changed, size_t to);
   // Room for the shares of a text of this size, guessed; a partial reading
   // keeps one share at most.
   void Reserve(std::string_view text) {
@@ -198,12 +208,16 @@ void ConfigurationReader::CloseRange(int file, size_t end) {
   openRanges_[file] = {kNone, kNone};
 }
 
-void ConfigurationReader::ReadFile(int file, std::string_view text, int depth, size_t from) {
+bool ConfigurationReader::ReadFile(int file, std::string_view text, int depth, size_t from, size_t until) {
   if (openRanges_.size() <= static_cast<size_t>(file)) openRanges_.resize(file + 1, {kNone, kNone});
   includeStack_.push_back(file);
   depth_ = depth;
   Reserve(text);
   for (size_t pos = from; pos < text.size();) {
+    if (pos == until) {
+      includeStack_.pop_back();
+      return true;
+    }
     const size_t feed = text.find('\n', pos);
     const size_t lineEnd = feed == std::string_view::npos ? text.size() : feed;
     size_t next = feed == std::string_view::npos ? text.size() : feed + 1;
@@ -215,10 +229,21 @@ void ConfigurationReader::ReadFile(int file, std::string_view text, int depth, s
       pos = next;
       continue;
     }
+    const bool continues = Continues(text, first, lineEnd);
+    // In a share passed over, a line that is no header matters only as a
+    // copy or an include line (SkippedLine), whose first letter tells, or
+    // when it goes on on the next line.
+    if (skipping_ && !continues && text[first] != '[') {
+      const char letter = FoldLetter(text[first]);
+      if (letter != 'c' && letter != 'i') {
+        pos = next;
+        continue;
+      }
+    }
     // A line ending in a backslash goes on on the next line, without the
     // backslash and the line feed.
     std::string_view line = text.substr(first, lineEnd - first);
-    if (Continues(text, first, lineEnd)) {
+    if (continues) {
       joined_.clear();
       size_t begin = first;
       size_t end = lineEnd;
@@ -266,8 +291,13 @@ void ConfigurationReader::ReadFile(int file, std::string_view text, int depth, s
       MarkResumePoint(file, text.size());
     }
   }
+  // The share's last section runs to the end: nothing follows it.
+  if (file == 0 && current_ != kNone) conf_.resumePoint.hasTail = false;
+  // The rest must hold no problem: its text would name other bytes.
+  if (conf_.problems.size() > conf_.resumePoint.tailProblems) conf_.resumePoint.hasTail = false;
   CloseRange(file, text.size());
   includeStack_.pop_back();
+  return false;
 }
 
 void ConfigurationReader::MarkResumePoint(int file, size_t at) {
@@ -280,15 +310,21 @@ void ConfigurationReader::MarkResumePoint(int file, size_t at) {
   point.problems = conf_.problems.size();
   point.fatalProblems = conf_.fatalProblems;
   point.skipping = skipping_;
+  point.hasTail = false;
 }
 
-EffectiveValue ConfigurationReader::Rebased(const EffectiveValue& value, std::string_view old, size_t at,
-                                            std::string_view changed) {
+EffectiveValue ConfigurationReader::Rebased(const EffectiveValue& value, std::string_view old, size_t begin,
+                                            size_t end, std::string_view changed, size_t to) {
   EffectiveValue rebased = value;
+  if (value.origin.file == 0) {
+    rebased.origin.begin = value.origin.begin - begin + to;
+    rebased.origin.end = value.origin.end - begin + to;
+  }
   if (value.text.empty()) return rebased;
   const std::less_equal<const char*> notAfter;
-  if (notAfter(old.data(), value.text.data()) && notAfter(value.text.data() + value.text.size(), old.data() + at)) {
-    rebased.text = changed.substr(static_cast<size_t>(value.text.data() - old.data()), value.text.size());
+  if (notAfter(old.data() + begin, value.text.data()) &&
+      notAfter(value.text.data() + value.text.size(), old.data() + end)) {
+    rebased.text = changed.substr(static_cast<size_t>(value.text.data() - old.data()) - begin + to, value.text.size());
   } else {
     rebased.text = Keep(std::string(value.text));
   }
@@ -296,9 +332,23 @@ EffectiveValue ConfigurationReader::Rebased(const EffectiveValue& value, std::st
 }
 
 void ConfigurationReader::Resume(const ResumePoint& point, std::string_view old, std::string_view changed) {
-  for (size_t i = 0; i < kGlobalParameterCount; ++i) conf_.global[i] = Rebased(point.global[i], old, point.at, changed);
-  for (size_t i = 0; i < kShareParameterCount; ++i) defaults_[i] = Rebased(point.defaults[i], old, point.at, changed);
+  for (size_t i = 0; i < kGlobalParameterCount; ++i) {
+    conf_.global[i] = Rebased(point.global[i], old, 0, point.at, changed, 0);
+  }
+  for (size_t i = 0; i < kShareParameterCount; ++i) {
+    defaults_[i] = Rebased(point.defaults[i], old, 0, point.at, changed, 0);
+  }
   skipping_ = point.skipping;
+}
+
+void ConfigurationReader::TakeRest(const SambaConfiguration& before, std::string_view old, size_t from,
+                                   std::string_view changed, size_t to) {
+  for (size_t i = 0; i < kGlobalParameterCount; ++i) {
+    const EffectiveValue& value = before.global[i];
+    if (value.set && value.origin.file == 0 && value.origin.begin >= from) {
+      conf_.global[i] = Rebased(value, old, from, old.size(), changed, to);
+    }
+  }
 }
 
 void ConfigurationReader::Header(int file, std::string_view line, const LineOrigin& origin) {
@@ -309,6 +359,13 @@ void ConfigurationReader::Header(int file, std::string_view line, const LineOrig
   }
   std::string_view name = line.substr(1, close - 1);
   const bool global = IsGlobalSectionName(name);
+  // A header after a section of the share of a partial reading: the rest of
+  // the file may start here.
+  if (conf_.partial && current_ != kNone && file == 0) {
+    conf_.resumePoint.hasTail = true;
+    conf_.resumePoint.tail = origin.begin;
+    conf_.resumePoint.tailProblems = conf_.problems.size();
+  }
   if (conf_.partial && !global) {
     if (!EqualsIgnoringAsciiCase(HasBlankRun(name) ? std::string_view(Keep(WithoutBlankRuns(name))) : name,
                                  onlyShare_)) {
@@ -319,6 +376,7 @@ void ConfigurationReader::Header(int file, std::string_view line, const LineOrig
     }
     // The share's first header: a change alters nothing before it.
     if (conf_.shares.empty()) MarkResumePoint(file, origin.begin);
+    conf_.resumePoint.hasTail = false;  // another section of the share
   }
   CloseRange(file, origin.begin);
   skipping_ = false;
@@ -546,7 +604,15 @@ SambaConfiguration ReadChangedSambaConfiguration(std::string_view changed, std::
   conf.fatalProblems = point.fatalProblems;
   ConfigurationReader reader(conf, conf.onlyShare);
   reader.Resume(point, old, changed);
-  reader.ReadFile(0, changed, 0, point.at);
+  // Where the unchanged rest starts in `changed`, if it does.
+  size_t rest = kNone;
+  if (point.hasTail && point.tail >= point.at && old.size() - point.tail <= changed.size() - point.at) {
+    const size_t tail = changed.size() - (old.size() - point.tail);
+    if (changed.substr(tail) == old.substr(point.tail)) rest = tail;
+  }
+  if (reader.ReadFile(0, changed, 0, point.at, rest)) {
+    reader.TakeRest(before, old, point.tail, changed, rest);
+  }
   if (conf.readable) reader.Finish();
   return conf;
 }

@@ -92,6 +92,12 @@ struct ResumePoint {
   size_t problems = 0;  // how many of the reading's problems come before it
   size_t fatalProblems = 0;
   bool skipping = false;  // in a share that the partial reading passes over
+  // The header that follows the share's last section, when there is one and
+  // no line from there on is a problem: a reading from `at` on can stop
+  // there and take what the rest of the file sets from this reading.
+  bool hasTail = false;
+  size_t tail = 0;
+  size_t tailProblems = 0;  // how many problems come before it
 };
 
 class SambaConfiguration;
@@ -175,6 +181,10 @@ SambaConfiguration ReadSambaConfiguration(std::string_view smbConf, bool logProb
 // (partly, without logging). When `changed` holds the same bytes as `old` up
 // to before's resume point, only the lines from there on are read, starting
 // from what the reader knew at that point; otherwise the whole of `changed`.
+// When it also ends in the same bytes as `old` from the header after the
+// share's last section on, the reading stops at that header and takes the
+// global parameters that the rest sets from `before`: the rest holds no line
+// of the share, and none that names it or makes a problem.
 // `changed` must outlive the result.
 SambaConfiguration ReadChangedSambaConfiguration(std::string_view changed, std::string_view old,
                                                  const SambaConfiguration& before);

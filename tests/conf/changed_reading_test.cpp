@@ -19,6 +19,7 @@ struct ChangedCase {
   const char* share;
   Edit edit;
   bool resumes;  // whether the new content can be read from a point on
+  bool stops;    // whether that reading can stop where the share's last section ends
 };
 
 const std::vector<ChangedCase>& ChangedCases() {
@@ -27,28 +28,46 @@ const std::vector<ChangedCase>& ChangedCases() {
        "workgroup = early   group\n[global]\n\tread only = no\n\tinherit acls = yes\n[a]\n\tpath = /a\n[data]\n\tpath = /d\n"
        "\tcomment = old\n[globals]\n\tinherit acls = no\n\tnetbios name = late\n[b]\n\tpath = /b\n"
        "[DATA]\n\tread only = yes\n",
-       "data", Edit::Modify, true},
+       "data", Edit::Modify, true, false},
       {"the share first in the file, its last line without a line feed",
-       "[data]\n\tpath = /d\n\twritable = yes", "data", Edit::Modify, true},
+       "[data]\n\tpath = /d\n\twritable = yes", "data", Edit::Modify, true, false},
       {"a header with blank runs", "[global]\n\tworkgroup = w\n[my    data]\n\tpath = /d\n", "my data",
-       Edit::Modify, true},
+       Edit::Modify, true, false},
       {"a header swallowed by the line before it, a real one later",
-       "[a]\n\tcomment = one \\\n[data]\n\tpath = /x\n[data]\n\tpath = /d\n", "data", Edit::Modify, true},
+       "[a]\n\tcomment = one \\\n[data]\n\tpath = /x\n[data]\n\tpath = /d\n", "data", Edit::Modify, true, false},
       {"problems before and after the share",
        "[global]\n\tread only = maybe\n[data]\n\tpath = /d\n[global]\n\tinherit acls = perhaps\n[broken\n",
-       "data", Edit::Modify, true},
+       "data", Edit::Modify, true, false},
       {"an include before the share", "[a]\n\tinclude = /nonexistent/extra.conf\n[data]\n\tpath = /d\n", "data",
-       Edit::Modify, false},
+       Edit::Modify, false, false},
       {"removed with comments and a later section",
        "[global]\n\tworkgroup = w\n[data]\n# kept\n\tpath = /d\n\n[b]\n\tpath = /b\n[Data]\n; kept too\n"
        "\tcomment = c\n",
-       "data", Edit::Remove, true},
-      {"removed from the end of the file", "[a]\n\tpath = /a\n[data]\n\tpath = /d", "data", Edit::Remove, true},
+       "data", Edit::Remove, true, false},
+      {"removed from the end of the file", "[a]\n\tpath = /a\n[data]\n\tpath = /d", "data", Edit::Remove, true, false},
       {"created after a complete last line", "[global]\n\tinherit acls = yes\n[a]\n\tpath = /a\n", "new",
-       Edit::Create, true},
-      {"created in an empty file", "", "new", Edit::Create, true},
-      {"created after a last line without a line feed", "[a]\n\tpath = /a", "new", Edit::Create, false},
-      {"created after a last line that goes on", "[a]\n\tcomment = x \\\n", "new", Edit::Create, false},
+       Edit::Create, true, false},
+      {"created in an empty file", "", "new", Edit::Create, true, false},
+      {"created after a last line without a line feed", "[a]\n\tpath = /a", "new", Edit::Create, false, false},
+      {"created after a last line that goes on", "[a]\n\tcomment = x \\\n", "new", Edit::Create, false, false},
+      {"global sections after the share's last section",
+       "[global]\n\tworkgroup = one\n[data]\n\tpath = /d\n[global]\n\tnetbios name = far   away\n[b]\n"
+       "\tpath = /b\n[globals]\n\tworkgroup = two\n\tread only = no\n[c]\n\tpath = /c\n",
+       "data", Edit::Modify, true, true},
+      {"two sections of the share, then a global one",
+       "[data]\n\tpath = /d\n[global]\n\tworkgroup = between\n[DATA]\n\tcomment = c\n[global]\n"
+       "\tnetbios name = after\n",
+       "data", Edit::Modify, true, true},
+      {"removed, nothing of its section left",
+       "[global]\n\tworkgroup = one\n[data]\n\tpath = /d\n[b]\n\tpath = /b\n[global]\n\tworkgroup = two\n",
+       "data", Edit::Remove, true, true},
+      {"removed, a comment of its section left",
+       "[data]\n# stays\n\tpath = /d\n[global]\n\tworkgroup = two   words\n", "data", Edit::Remove, true, true},
+      {"a problem after the share's last section",
+       "[data]\n\tpath = /d\n[global]\n\tworkgroup = w\n\tread only = maybe\n", "data", Edit::Modify, true,
+       false},
+      {"a problem in the share's section",
+       "[data]\n\tpath = /d\n\tno equals sign\n[global]\n\tworkgroup = w\n", "data", Edit::Modify, true, true},
   };
   return cases;
 }
@@ -67,6 +86,7 @@ TEST(ChangedReadingTest, ReadingFromTheChangedShareOnEqualsAWholeReading) {
     SCOPED_TRACE(c.what);
     const SambaConfiguration before = ReadSambaConfiguration(c.old, false, c.share, true);
     EXPECT_EQ(before.resumePoint.valid && !before.needsWholeReading, c.resumes);
+    EXPECT_EQ(before.resumePoint.hasTail, c.stops);
     const std::vector<ParameterSetting> settings = {{SambaParameter::Comment, "changed"},
                                                     {SambaParameter::ReadOnly, "No"}};
     std::string changed;
