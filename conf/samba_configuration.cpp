@@ -73,6 +73,26 @@ bool StartsLike(std::string_view line, std::string_view name) {
   return true;
 }
 
+// Whether a line that starts with `line` (a character other than a blank)
+// can be a copy or an include line: the letters of one of those names start
+// it.
+bool MayCopyOrInclude(std::string_view line) {
+  const char letter = FoldLetter(line[0]);
+  return (letter == 'c' && StartsLike(line, "copy")) || (letter == 'i' && StartsLike(line, "include"));
+}
+
+// Whether `name` with every run of blanks cut to its first blank is `wanted`,
+// letter case ignored.
+bool NamesShare(std::string_view name, std::string_view wanted) {
+  size_t matched = 0;
+  for (size_t i = 0; i < name.size(); ++i) {
+    if (i > 0 && IsSpace(name[i]) && IsSpace(name[i - 1])) continue;
+    if (matched == wanted.size() || FoldLetter(name[i]) != FoldLetter(wanted[matched])) return false;
+    ++matched;
+  }
+  return matched == wanted.size();
+}
+
 // The host name's first label in capitals: Samba's default NetBIOS name.
 std::string DefaultNetbiosName() {
   char host[256] = {};
@@ -231,14 +251,11 @@ bool ConfigurationReader::ReadFile(int file, std::string_view text, int depth, s
     }
     const bool continues = Continues(text, first, lineEnd);
     // In a share passed over, a line that is no header matters only as a
-    // copy or an include line (SkippedLine), whose first letter tells, or
+    // copy or an include line (SkippedLine), whose first letters tell, or
     // when it goes on on the next line.
-    if (skipping_ && !continues && text[first] != '[') {
-      const char letter = FoldLetter(text[first]);
-      if (letter != 'c' && letter != 'i') {
-        pos = next;
-        continue;
-      }
+    if (skipping_ && !continues && text[first] != '[' && !MayCopyOrInclude(text.substr(first, lineEnd - first))) {
+      pos = next;
+      continue;
     }
     // A line ending in a backslash goes on on the next line, without the
     // backslash and the line feed.
@@ -358,7 +375,8 @@ void ConfigurationReader::Header(int file, std::string_view line, const LineOrig
     return;
   }
   std::string_view name = line.substr(1, close - 1);
-  const bool global = IsGlobalSectionName(name);
+  // Most names are no global name: their first letter tells.
+  const bool global = (name.empty() || IsSpace(name[0]) || FoldLetter(name[0]) == 'g') && IsGlobalSectionName(name);
   // A header after a section of the share of a partial reading: the rest of
   // the file may start here.
   if (conf_.partial && current_ != kNone && file == 0) {
@@ -367,8 +385,7 @@ void ConfigurationReader::Header(int file, std::string_view line, const LineOrig
     conf_.resumePoint.tailProblems = conf_.problems.size();
   }
   if (conf_.partial && !global) {
-    if (!EqualsIgnoringAsciiCase(HasBlankRun(name) ? std::string_view(Keep(WithoutBlankRuns(name))) : name,
-                                 onlyShare_)) {
+    if (!NamesShare(name, onlyShare_)) {
       CloseRange(file, origin.begin);
       current_ = kNone;
       skipping_ = true;
