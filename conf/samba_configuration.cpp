@@ -12,6 +12,7 @@
 #include "conf/conf_text.h"
 #include "conf/host_paths.h"
 #include "conf/samba_conf_file.h"
+#include "conf/share_edits.h"
 #include "conf/trevix_log.h"
 
 namespace {
@@ -152,19 +153,16 @@ class ConfigurationReader {
     }
   }
 
-  // Reads `text` from byte `from` on, which starts a line, to its end or to
-  // a line that starts at byte `until`. Whether it stopped there.
-  bool ReadFile(int file, std::string_view text, int depth, size_t from = 0, size_t until = kNone);
+  // Reads `text`, which stands at byte `base` of file `file`.
+  void ReadFile(int file, std::string_view text, int depth, size_t base = 0);
   void Finish();
   // Takes up a partial reading at `point`, a resume point kept in reading
-  // `old`, on the changed content `changed`, which holds the same bytes up
-  // to it.
-  void Resume(const ResumePoint& point, std::string_view old, std::string_view changed);
-  // After a reading of `changed` that stopped at byte `to`, where the bytes
-  // of `old` from `from` on follow unchanged: the global parameters that
-  // those bytes set in `before`, the reading of `old`.
-  void TakeRest(const SambaConfiguration& before, std::string_view old, size_t from, std::string_view changed,
-                size_t to);
+  // `old`, on a changed content that holds the same bytes up to it.
+  void Resume(const ResumePoint& point, std::string_view old);
+  // After a reading of a changed content up to its byte `to`, where the
+  // bytes of `old` from `from` on follow unchanged: the global parameters
+  // that those bytes set in `before`, the reading of `old`.
+  void TakeRest(const SambaConfiguration& before, std::string_view old, size_t from, size_t to);
 
  private:
   void Header(int file, std::string_view line, const LineOrigin& origin);
@@ -182,11 +180,10 @@ class ConfigurationReader {
   void MarkResumePoint(int file, size_t at);
   // `value` of the reading of `old` as a value of the reading of `changed`:
   // the same bytes of `changed`, or a text of this configuration's own.
-  // `value` of the reading of `old`, set in its bytes [begin, end), as a
-  // value of the reading of `changed`, where those bytes start at `to`: the
-  // same bytes of `changed`, or a text of this configuration's own.
-  EffectiveValue Rebased(const EffectiveValue& value, std::string_view old, size_t begin, size_t end,
-                         std::string_view changed, size_t to);
+  // `value` of the reading of `old`, set in bytes of `old` that stand `shift`
+  // bytes further on in the changed content: its text stays a view into
+  // `old` (the same bytes), or becomes a text of this configuration's own.
+  EffectiveValue Rebased(const EffectiveValue& value, std::string_view old, ptrdiff_t shift);
   // Room for the shares of a text of this size, guessed; a partial reading
   // keeps one share at most.
   void Reserve(std::string_view text) {
@@ -228,16 +225,12 @@ void ConfigurationReader::CloseRange(int file, size_t end) {
   openRanges_[file] = {kNone, kNone};
 }
 
-bool ConfigurationReader::ReadFile(int file, std::string_view text, int depth, size_t from, size_t until) {
+void ConfigurationReader::ReadFile(int file, std::string_view text, int depth, size_t base) {
   if (openRanges_.size() <= static_cast<size_t>(file)) openRanges_.resize(file + 1, {kNone, kNone});
   includeStack_.push_back(file);
   depth_ = depth;
   Reserve(text);
-  for (size_t pos = from; pos < text.size();) {
-    if (pos == until) {
-      includeStack_.pop_back();
-      return true;
-    }
+  for (size_t pos = 0; pos < text.size();) {
     const size_t feed = text.find('\n', pos);
     const size_t lineEnd = feed == std::string_view::npos ? text.size() : feed;
     size_t next = feed == std::string_view::npos ? text.size() : feed + 1;
@@ -281,7 +274,7 @@ bool ConfigurationReader::ReadFile(int file, std::string_view text, int depth, s
       joined_.append(text.substr(begin, end - begin));
       line = joined_;
     }
-    const LineOrigin origin{file, pos, next};
+    const LineOrigin origin{file, base + pos, base + next};
     pos = next;
 
     if (skipping_ && line[0] != '[') {
@@ -297,7 +290,7 @@ bool ConfigurationReader::ReadFile(int file, std::string_view text, int depth, s
       continue;
     }
     // The first "=" of the line as written: joining lines drops no "=".
-    Parameter(file, line, origin, text.find('=', origin.begin));
+    Parameter(file, line, origin, base + text.find('=', origin.begin - base));
   }
   // A share that is not there yet is added at the end of the file. The end
   // starts a line of the longer file only when the last line is complete and
@@ -305,16 +298,15 @@ bool ConfigurationReader::ReadFile(int file, std::string_view text, int depth, s
   if (conf_.partial && conf_.shares.empty()) {
     const size_t lastLine = text.size() < 2 ? 0 : text.rfind('\n', text.size() - 2) + 1;
     if (text.empty() || (text.back() == '\n' && !Continues(text, lastLine, text.size() - 1))) {
-      MarkResumePoint(file, text.size());
+      MarkResumePoint(file, base + text.size());
     }
   }
   // The share's last section runs to the end: nothing follows it.
   if (file == 0 && current_ != kNone) conf_.resumePoint.hasTail = false;
   // The rest must hold no problem: its text would name other bytes.
   if (conf_.problems.size() > conf_.resumePoint.tailProblems) conf_.resumePoint.hasTail = false;
-  CloseRange(file, text.size());
+  CloseRange(file, base + text.size());
   includeStack_.pop_back();
-  return false;
 }
 
 void ConfigurationReader::MarkResumePoint(int file, size_t at) {
@@ -330,40 +322,30 @@ void ConfigurationReader::MarkResumePoint(int file, size_t at) {
   point.hasTail = false;
 }
 
-EffectiveValue ConfigurationReader::Rebased(const EffectiveValue& value, std::string_view old, size_t begin,
-                                            size_t end, std::string_view changed, size_t to) {
+EffectiveValue ConfigurationReader::Rebased(const EffectiveValue& value, std::string_view old, ptrdiff_t shift) {
   EffectiveValue rebased = value;
   if (value.origin.file == 0) {
-    rebased.origin.begin = value.origin.begin - begin + to;
-    rebased.origin.end = value.origin.end - begin + to;
+    rebased.origin.begin = static_cast<size_t>(static_cast<ptrdiff_t>(value.origin.begin) + shift);
+    rebased.origin.end = static_cast<size_t>(static_cast<ptrdiff_t>(value.origin.end) + shift);
   }
-  if (value.text.empty()) return rebased;
   const std::less_equal<const char*> notAfter;
-  if (notAfter(old.data() + begin, value.text.data()) &&
-      notAfter(value.text.data() + value.text.size(), old.data() + end)) {
-    rebased.text = changed.substr(static_cast<size_t>(value.text.data() - old.data()) - begin + to, value.text.size());
-  } else {
-    rebased.text = Keep(std::string(value.text));
-  }
+  const bool inOld = notAfter(old.data(), value.text.data()) &&
+                     notAfter(value.text.data() + value.text.size(), old.data() + old.size());
+  if (!value.text.empty() && !inOld) rebased.text = Keep(std::string(value.text));
   return rebased;
 }
 
-void ConfigurationReader::Resume(const ResumePoint& point, std::string_view old, std::string_view changed) {
-  for (size_t i = 0; i < kGlobalParameterCount; ++i) {
-    conf_.global[i] = Rebased(point.global[i], old, 0, point.at, changed, 0);
-  }
-  for (size_t i = 0; i < kShareParameterCount; ++i) {
-    defaults_[i] = Rebased(point.defaults[i], old, 0, point.at, changed, 0);
-  }
+void ConfigurationReader::Resume(const ResumePoint& point, std::string_view old) {
+  for (size_t i = 0; i < kGlobalParameterCount; ++i) conf_.global[i] = Rebased(point.global[i], old, 0);
+  for (size_t i = 0; i < kShareParameterCount; ++i) defaults_[i] = Rebased(point.defaults[i], old, 0);
   skipping_ = point.skipping;
 }
 
-void ConfigurationReader::TakeRest(const SambaConfiguration& before, std::string_view old, size_t from,
-                                   std::string_view changed, size_t to) {
+void ConfigurationReader::TakeRest(const SambaConfiguration& before, std::string_view old, size_t from, size_t to) {
   for (size_t i = 0; i < kGlobalParameterCount; ++i) {
     const EffectiveValue& value = before.global[i];
     if (value.set && value.origin.file == 0 && value.origin.begin >= from) {
-      conf_.global[i] = Rebased(value, old, from, old.size(), changed, to);
+      conf_.global[i] = Rebased(value, old, static_cast<ptrdiff_t>(to) - static_cast<ptrdiff_t>(from));
     }
   }
 }
@@ -605,31 +587,33 @@ SambaConfiguration ReadSambaConfiguration(const char* onlyShare) {
   return conf;
 }
 
-SambaConfiguration ReadChangedSambaConfiguration(std::string_view changed, std::string_view old,
-                                                 const SambaConfiguration& before) {
+std::optional<SambaConfiguration> ReadChangedSambaConfiguration(std::string_view old, const SmbConfEdits& edits,
+                                                                const SambaConfiguration& before) {
   const ResumePoint& point = before.resumePoint;
-  const bool resumable = before.partial && point.valid && !before.needsWholeReading && point.at <= old.size() &&
-                         point.at <= changed.size() && changed.substr(0, point.at) == old.substr(0, point.at);
-  if (!resumable) return ReadSambaConfiguration(changed, false, before.partial ? before.onlyShare.c_str() : nullptr);
+  if (!before.partial || !point.valid || before.needsWholeReading) return std::nullopt;
+  // The changed stretch: from the resume point to the unchanged rest, or to
+  // the end.
+  const size_t end = point.hasTail ? point.tail : old.size();
+  if (!edits.Inside(point.at, end)) return std::nullopt;
   SambaConfiguration conf;
   conf.logProblems = false;
   conf.partial = true;
   conf.onlyShare = before.onlyShare;
-  conf.readable = changed.data() != nullptr;
+  conf.readable = old.data() != nullptr;
   conf.files.push_back(host_paths::kSmbConf);
   conf.problems.assign(before.problems.begin(), before.problems.begin() + static_cast<ptrdiff_t>(point.problems));
   conf.fatalProblems = point.fatalProblems;
+  const std::string_view changed = conf.texts_.emplace_back(edits.Applied(old, point.at, end));
+  // The rest starts a line of the new content only when the changed stretch
+  // ends in a whole line that does not go on.
+  if (point.hasTail && !changed.empty()) {
+    const size_t lastLine = changed.size() < 2 ? 0 : changed.rfind('\n', changed.size() - 2) + 1;
+    if (changed.back() != '\n' || Continues(changed, lastLine, changed.size() - 1)) return std::nullopt;
+  }
   ConfigurationReader reader(conf, conf.onlyShare);
-  reader.Resume(point, old, changed);
-  // Where the unchanged rest starts in `changed`, if it does.
-  size_t rest = kNone;
-  if (point.hasTail && point.tail >= point.at && old.size() - point.tail <= changed.size() - point.at) {
-    const size_t tail = changed.size() - (old.size() - point.tail);
-    if (changed.substr(tail) == old.substr(point.tail)) rest = tail;
-  }
-  if (reader.ReadFile(0, changed, 0, point.at, rest)) {
-    reader.TakeRest(before, old, point.tail, changed, rest);
-  }
+  reader.Resume(point, old);
+  reader.ReadFile(0, changed, 0, point.at);
+  if (point.hasTail) reader.TakeRest(before, old, point.tail, point.at + changed.size());
   if (conf.readable) reader.Finish();
   return conf;
 }

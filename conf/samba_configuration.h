@@ -24,6 +24,7 @@
 #include <cstddef>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -101,9 +102,10 @@ struct ResumePoint {
 };
 
 class SambaConfiguration;
+class SmbConfEdits;
 SambaConfiguration ReadSambaConfiguration(const char* onlyShare);
-SambaConfiguration ReadChangedSambaConfiguration(std::string_view changed, std::string_view old,
-                                                 const SambaConfiguration& before);
+std::optional<SambaConfiguration> ReadChangedSambaConfiguration(std::string_view old, const SmbConfEdits& edits,
+                                                                const SambaConfiguration& before);
 
 class SambaConfiguration {
  public:
@@ -144,8 +146,9 @@ class SambaConfiguration {
  private:
   friend class ConfigurationReader;
   friend SambaConfiguration ReadSambaConfiguration(const char* onlyShare);
-  friend SambaConfiguration ReadChangedSambaConfiguration(std::string_view changed, std::string_view old,
-                                                          const SambaConfiguration& before);
+  friend std::optional<SambaConfiguration> ReadChangedSambaConfiguration(std::string_view old,
+                                                                         const SmbConfEdits& edits,
+                                                                         const SambaConfiguration& before);
   // The shares by name, letter case ignored: an open-addressing table of
   // share indexes + 1 (0: empty), a power of two long, kept at most half full.
   void IndexShare(size_t share);
@@ -176,15 +179,15 @@ inline constexpr const char* kNoShare = "]";  // no share's name holds "]"
 // smb.conf (`sections`, `lines`), which only a change needs.
 SambaConfiguration ReadSambaConfiguration(std::string_view smbConf, bool logProblems = true,
                                           const char* onlyShare = nullptr, bool forEditing = false);
-// Reads `changed`, the content that a change made of `old`, the smb.conf that
-// `before` is a partial reading for editing of, the way `before` was read
-// (partly, without logging). When `changed` holds the same bytes as `old` up
-// to before's resume point, only the lines from there on are read, starting
-// from what the reader knew at that point; otherwise the whole of `changed`.
-// When it also ends in the same bytes as `old` from the header after the
-// share's last section on, the reading stops at that header and takes the
-// global parameters that the rest sets from `before`: the rest holds no line
-// of the share, and none that names it or makes a problem.
-// `changed` must outlive the result.
-SambaConfiguration ReadChangedSambaConfiguration(std::string_view changed, std::string_view old,
-                                                 const SambaConfiguration& before);
+// Reads the content that `edits` make of `old`, the smb.conf that `before`
+// is a partial reading for editing of, the way `before` was read (partly,
+// without logging), from before's resume point on: the bytes before it are
+// unchanged, and the reader starts from what it knew there. When the file
+// goes on unchanged after the share's last section, the reading stops there
+// and takes the global parameters that the rest sets from `before`: the rest
+// holds no line of the share, none that names it and no problem. Nothing
+// when the edits reach outside that stretch or the reading cannot be taken
+// up: the new content must then be read whole. `old` must outlive the
+// result.
+std::optional<SambaConfiguration> ReadChangedSambaConfiguration(std::string_view old, const SmbConfEdits& edits,
+                                                                const SambaConfiguration& before);

@@ -3,7 +3,9 @@
 // equal a reading of the new content from its start.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "conf/samba_configuration.h"
@@ -18,7 +20,7 @@ struct ChangedCase {
   std::string old;
   const char* share;
   Edit edit;
-  bool resumes;  // whether the new content can be read from a point on
+  bool resumes;  // whether the new content can be read from the share on
   bool stops;    // whether that reading can stop where the share's last section ends
 };
 
@@ -81,26 +83,41 @@ void ExpectSameValue(const EffectiveValue& resumed, const EffectiveValue& whole,
   EXPECT_EQ(resumed.origin.end, whole.origin.end);
 }
 
+// What a change makes of `old`, and the reading of the new content taken up
+// from the first reading of `old`, which is gone by then.
+struct ChangeRead {
+  std::string changed;
+  std::optional<SambaConfiguration> resumed;
+};
+
+ChangeRead ReadChange(const ChangedCase& c) {
+  const SambaConfiguration before = ReadSambaConfiguration(c.old, false, c.share, true);
+  EXPECT_EQ(before.resumePoint.hasTail, c.stops);
+  const std::vector<ParameterSetting> settings = {{SambaParameter::Comment, "changed"},
+                                                  {SambaParameter::ReadOnly, "No"}};
+  SmbConfEdits edits;
+  if (c.edit == Edit::Create) {
+    edits = WithShareAdded(c.old, c.share, settings);
+  } else {
+    const size_t share = before.FindShare(c.share);
+    if (share == before.shares.size()) {
+      ADD_FAILURE() << "no share " << c.share;
+      return {};
+    }
+    edits = c.edit == Edit::Modify ? WithParametersSet(c.old, before, share, settings)
+                                   : WithShareRemoved(c.old, before, share);
+  }
+  return ChangeRead{edits.Applied(c.old), ReadChangedSambaConfiguration(c.old, edits, before)};
+}
+
 TEST(ChangedReadingTest, ReadingFromTheChangedShareOnEqualsAWholeReading) {
   for (const ChangedCase& c : ChangedCases()) {
     SCOPED_TRACE(c.what);
-    const SambaConfiguration before = ReadSambaConfiguration(c.old, false, c.share, true);
-    EXPECT_EQ(before.resumePoint.valid && !before.needsWholeReading, c.resumes);
-    EXPECT_EQ(before.resumePoint.hasTail, c.stops);
-    const std::vector<ParameterSetting> settings = {{SambaParameter::Comment, "changed"},
-                                                    {SambaParameter::ReadOnly, "No"}};
-    std::string changed;
-    if (c.edit == Edit::Create) {
-      changed = WithShareAdded(c.old, c.share, settings);
-    } else {
-      const size_t share = before.FindShare(c.share);
-      ASSERT_LT(share, before.shares.size());
-      changed = c.edit == Edit::Modify ? WithParametersSet(c.old, before, share, settings)
-                                       : WithShareRemoved(c.old, before, share);
-    }
-
-    const SambaConfiguration resumed = ReadChangedSambaConfiguration(changed, c.old, before);
-    const SambaConfiguration whole = ReadSambaConfiguration(changed, false, c.share);
+    const ChangeRead read = ReadChange(c);
+    EXPECT_EQ(read.resumed.has_value(), c.resumes);
+    if (!read.resumed) continue;
+    const SambaConfiguration& resumed = *read.resumed;
+    const SambaConfiguration whole = ReadSambaConfiguration(read.changed, false, c.share);
     EXPECT_EQ(resumed.partial, whole.partial);
     EXPECT_EQ(resumed.needsWholeReading, whole.needsWholeReading);
     EXPECT_EQ(resumed.fatalProblems, whole.fatalProblems);
@@ -113,25 +130,23 @@ TEST(ChangedReadingTest, ReadingFromTheChangedShareOnEqualsAWholeReading) {
         ExpectSameValue(resumed.shares[s].values[i], whole.shares[s].values[i], i);
       }
     }
-    // The values are the changed content's own bytes or texts of the reading's
-    // own, never the old content's.
-    for (const EffectiveValue& value : resumed.global) {
-      const bool inOld = !c.old.empty() && value.text.data() >= c.old.data() &&
-                         value.text.data() < c.old.data() + c.old.size();
-      EXPECT_FALSE(inOld) << value.text;
-    }
   }
 }
 
-// A change of the same size in the lines before the share cannot be read
-// from the share's first line on: the whole content is read.
-TEST(ChangedReadingTest, AContentThatDiffersBeforeTheShareIsReadWhole) {
-  const std::string old = "[global]\n\tworkgroup = aaaa\n[data]\n\tpath = /d\n";
-  const std::string changed = "[global]\n\tworkgroup = bbbb\n[data]\n\tpath = /d\n";
+// Edits outside the stretch from the share's first header to the unchanged
+// rest cannot be read from that header on: the new content is read whole.
+TEST(ChangedReadingTest, EditsOutsideTheSharesStretchAskForAWholeReading) {
+  const std::string old = "[global]\n\tworkgroup = aaaa\n[data]\n\tpath = /d\n[b]\n\tpath = /b\n";
   const SambaConfiguration before = ReadSambaConfiguration(old, false, "data", true);
   ASSERT_TRUE(before.resumePoint.valid);
-  const SambaConfiguration resumed = ReadChangedSambaConfiguration(changed, old, before);
-  EXPECT_EQ(resumed.Global(SambaParameter::Workgroup).text, "BBBB");
+  ASSERT_TRUE(before.resumePoint.hasTail);
+  const size_t workgroup = old.find("aaaa");
+  const size_t bPath = old.find("/b");
+  for (const auto& [begin, end] : {std::pair{workgroup, workgroup + 4}, std::pair{bPath, bPath + 2}}) {
+    SmbConfEdits edits;
+    edits.Add(begin, end, "bbbb");
+    EXPECT_FALSE(ReadChangedSambaConfiguration(old, edits, before).has_value()) << begin;
+  }
 }
 
 }  // namespace
