@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <functional>
 
 #include "conf/conf_text.h"
@@ -23,7 +24,10 @@ constexpr int kMaxIncludeDepth = 16;
 constexpr size_t kNone = static_cast<size_t>(-1);
 
 // The blanks of Samba's reader (isspace without the line feed).
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+bool IsSpace(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return byte <= ' ' && (byte == ' ' || byte == '\t' || byte == '\r' || byte == '\v' || byte == '\f');
+}
 
 char FoldLetter(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 char RaiseLetter(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
@@ -79,12 +83,50 @@ bool StartsLike(std::string_view line, std::string_view name) {
 // it.
 bool MayCopyOrInclude(std::string_view line) {
   const char letter = FoldLetter(line[0]);
-  return (letter == 'c' && StartsLike(line, "copy")) || (letter == 'i' && StartsLike(line, "include"));
+  if (letter != 'c' && letter != 'i') return false;
+  const std::string_view name = letter == 'c' ? "copy" : "include";
+  // Most lines spell another name without blanks in its first letters.
+  if (line.size() >= 3 && !IsSpace(line[1]) && !IsSpace(line[2]) &&
+      (FoldLetter(line[1]) != name[1] || FoldLetter(line[2]) != name[2])) {
+    return false;
+  }
+  return StartsLike(line, name);
+}
+
+// The start of the first line from `pos` (a line start) on that a share
+// passed over must read with care: a header, a line that may copy or
+// include, a line that goes on on the next one, or a last line that no line
+// feed ends. Every line before it is blank, a comment, or a parameter line
+// that cannot matter.
+size_t PassOver(std::string_view text, size_t pos) {
+  const char* const end = text.data() + text.size();
+  const char* line = text.data() + pos;
+  while (line < end) {
+    const char* first = line;
+    while (first < end && IsSpace(*first)) ++first;
+    const char* feed =
+        first == end ? nullptr : static_cast<const char*>(std::memchr(first, '\n', static_cast<size_t>(end - first)));
+    if (feed == nullptr) break;
+    if (first != feed && *first != '#' && *first != ';') {
+      if (*first == '[' || MayCopyOrInclude(std::string_view(first, static_cast<size_t>(feed - first)))) break;
+      const char* last = feed;
+      while (IsSpace(last[-1])) --last;  // stops at *first, no blank
+      if (last[-1] == '\\') break;
+    }
+    line = feed + 1;
+  }
+  return static_cast<size_t>(line - text.data());
 }
 
 // Whether `name` with every run of blanks cut to its first blank is `wanted`,
 // letter case ignored.
 bool NamesShare(std::string_view name, std::string_view wanted) {
+  // Cutting blanks only shortens a name and keeps its last character when
+  // that is no blank: most other names differ there.
+  if (wanted.size() > name.size()) return false;
+  if (!name.empty() && !wanted.empty() && !IsSpace(name.back()) && FoldLetter(name.back()) != FoldLetter(wanted.back())) {
+    return false;
+  }
   size_t matched = 0;
   for (size_t i = 0; i < name.size(); ++i) {
     if (i > 0 && IsSpace(name[i]) && IsSpace(name[i - 1])) continue;
@@ -231,6 +273,10 @@ void ConfigurationReader::ReadFile(int file, std::string_view text, int depth, s
   depth_ = depth;
   Reserve(text);
   for (size_t pos = 0; pos < text.size();) {
+    if (skipping_) {
+      pos = PassOver(text, pos);
+      if (pos == text.size()) break;
+    }
     const size_t feed = text.find('\n', pos);
     const size_t lineEnd = feed == std::string_view::npos ? text.size() : feed;
     size_t next = feed == std::string_view::npos ? text.size() : feed + 1;
