@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the benchmarks, generates smb.conf files of 10, 1,000, 10,000 and
 # 100,000 shares, measures everything in one run on the simulated Samba host
-# and prints one table, which also goes to bench/RESULTS.md.
+# and prints one table, which also goes to bench/RESULTS.md; then measures the
+# lifecycle indications (lifecycle_bench) and appends their table.
 #
 #   bench/run.sh [samba_bench flags...]      (as root)
 #
@@ -38,7 +39,7 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 cmake -S "$repo" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" --target samba_bench make_smb_conf -j "$(nproc)"
+cmake --build "$build" --target samba_bench lifecycle_bench make_smb_conf -j "$(nproc)"
 
 data=$build/bench-data
 mkdir -p "$data"
@@ -58,4 +59,10 @@ done
   --benchmark_out="$data/results.json" \
   --benchmark_out_format=json \
   "$@"
+
+# The lifecycle indications: the rename-to-indication latency at 10 and
+# 10,000 shares and a minute of an idle watch.
+"$build/bench/lifecycle_bench" --sizes=10,10000 --results="$data/lifecycle.md"
+printf '\n## Lifecycle indications\n\n' >>"$results"
+cat "$data/lifecycle.md" >>"$results"
 echo "Table written to $results; every run in $data/results.json."

@@ -74,4 +74,12 @@ bool OpenServedOperation(const CmpiContext& context) {
   return true;
 }
 
+bool OpenServedSubscription(const CmpiContext& context, const char* owner) {
+  if (owner == nullptr) return OpenServedOperation(context);
+  trevix_log::Trace("principal is %s", owner);
+  if (!ReadEffectiveUID(owner)) return false;
+  HasSamba();
+  return true;
+}
+
 CmpiStatus AccessDeniedStatus() { return CmpiStatus(CMPI_RC_ERR_ACCESS_DENIED); }

@@ -35,5 +35,10 @@ bool HasSamba();
 // false when the caller is refused; throws what ReadEffectiveUID and HasSamba throw.
 bool OpenServedOperation(const CmpiContext& context);
 
+// The opening sequence for a subscriber, whose principal the object manager
+// passes as the filter's owner: the same checks on `owner`, or on the
+// context's principal when the object manager passes no owner.
+bool OpenServedSubscription(const CmpiContext& context, const char* owner);
+
 // The status of a refused caller: CMPI_RC_ERR_ACCESS_DENIED, no message.
 CmpiStatus AccessDeniedStatus();

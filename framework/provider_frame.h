@@ -8,9 +8,11 @@
 //   PROVIDER_FRAME_INSTANCE_MI(tallowen, VLX_SambaFileShare); // tallowen_Create_InstanceMI
 //   PROVIDER_FRAME_METHOD_MI(tallowen, VLX_SambaFileShare);   // tallowen_Create_MethodMI
 //
-// (and PROVIDER_FRAME_ASSOCIATION_MI for an association provider). Every entry
+// (and PROVIDER_FRAME_ASSOCIATION_MI for an association provider,
+// PROVIDER_FRAME_INDICATION_MI for one that delivers indications). Every entry
 // point owns one static MI record and one static function table (versions 200,
-// miName "instance<name>", "method<name>" or "association<name>"). All entry
+// miName "instance<name>", "method<name>", "association<name>" or
+// "indication<name>"). All entry
 // points of a provider share one provider object: the first call creates it
 // under the registry's mutex, every call counts one more hand-out. When the
 // object cannot be created, its memory is released, the entry point returns a
@@ -168,6 +170,23 @@ Record* HandOutRecord(CmpiProviderBase& registry, Record& record, const char* pr
                                                             const CMPIContext* context,           \
                                                             CMPIStatus* rc) {                     \
     return provider_frame::HandOutRecord<ProviderClass>(base##name, associationMI_##name, #name, \
+                                                        broker, context, rc);                     \
+  }                                                                                               \
+  static_assert(true, "")
+
+// Defines `<name>_Create_IndicationMI`, its MI record and its function table.
+#define PROVIDER_FRAME_INDICATION_MI(name, ProviderClass)                                        \
+  static CMPIIndicationMIFT indicationFT_##name = {                                              \
+      provider_frame::kFrameVersion,            provider_frame::kFrameVersion,                   \
+      "indication" #name,                       CmpiBaseMI::driveBaseCleanup,                    \
+      CmpiIndicationMI::driveAuthorizeFilter,   CmpiIndicationMI::driveMustPoll,                 \
+      CmpiIndicationMI::driveActivateFilter,    CmpiIndicationMI::driveDeActivateFilter,         \
+      CmpiIndicationMI::driveEnableIndications, CmpiIndicationMI::driveDisableIndications};      \
+  static CMPIIndicationMI indicationMI_##name = {nullptr, &indicationFT_##name};                 \
+  extern "C" CMPIIndicationMI* name##_Create_IndicationMI(const CMPIBroker* broker,              \
+                                                          const CMPIContext* context,             \
+                                                          CMPIStatus* rc) {                       \
+    return provider_frame::HandOutRecord<ProviderClass>(base##name, indicationMI_##name, #name,  \
                                                         broker, context, rc);                     \
   }                                                                                               \
   static_assert(true, "")

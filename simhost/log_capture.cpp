@@ -1,12 +1,14 @@
 #include "log_capture.h"
 
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <syslog.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <mutex>
@@ -16,10 +18,35 @@
 namespace simhost {
 namespace {
 
-std::mutex gMutex;
-std::vector<LogRecord> gRecords;
-std::string gMirrorFile;
-int gSocket = -1;
+// The capture's state. Its reader thread is stopped and joined when the
+// process exits, before the records it fills are destroyed; otherwise a
+// record arriving during exit would be pushed into a destroyed vector.
+struct Capture {
+  std::mutex mutex;
+  std::vector<LogRecord> records;
+  std::string mirrorFile;
+  int socket = -1;
+  int stopEvent = -1;  // an eventfd the reader also waits on
+  pid_t owner = 0;     // the process that started the reader
+  std::thread reader;
+
+  ~Capture() {
+    if (!reader.joinable()) return;
+    if (getpid() == owner) {
+      const uint64_t one = 1;
+      if (write(stopEvent, &one, sizeof one) == static_cast<ssize_t>(sizeof one)) reader.join();
+      else reader.detach();
+    } else {
+      reader.detach();  // a forked child holds a copy of the thread, not the thread
+    }
+  }
+};
+
+Capture gCapture;
+std::mutex& gMutex = gCapture.mutex;
+std::vector<LogRecord>& gRecords = gCapture.records;
+std::string& gMirrorFile = gCapture.mirrorFile;
+int& gSocket = gCapture.socket;
 
 // Parses what glibc's syslog sends: "<PRI>Mmm dd hh:mm:ss IDENT[PID]: MESSAGE".
 LogRecord ParseDatagram(const std::string& text) {
@@ -60,10 +87,11 @@ void DrainLocked() {
   }
 }
 
-void ReadForever() {
-  pollfd waiting{gSocket, POLLIN, 0};
+void ReadUntilStopped() {
+  pollfd waiting[2] = {{gSocket, POLLIN, 0}, {gCapture.stopEvent, POLLIN, 0}};
   for (;;) {
-    if (poll(&waiting, 1, -1) < 0 && errno != EINTR) return;
+    if (poll(waiting, 2, -1) < 0 && errno != EINTR) return;
+    if (waiting[1].revents != 0) return;
     std::lock_guard<std::mutex> lock(gMutex);
     DrainLocked();
   }
@@ -89,7 +117,12 @@ void StartLogCapture(const std::string& socketPath, const std::string& mirrorFil
   }
   int bufferSize = 4 << 20;
   setsockopt(gSocket, SOL_SOCKET, SO_RCVBUF, &bufferSize, sizeof bufferSize);
-  std::thread(ReadForever).detach();
+  gCapture.stopEvent = eventfd(0, EFD_CLOEXEC);
+  if (gCapture.stopEvent < 0) {
+    throw std::runtime_error(std::string("simulated host: no eventfd: ") + std::strerror(errno));
+  }
+  gCapture.owner = getpid();
+  gCapture.reader = std::thread(ReadUntilStopped);
 }
 
 std::vector<LogRecord> CapturedLog() {

@@ -112,3 +112,10 @@ CMPIStatus CmpiBaseMI::driveBaseCleanup(CMPIAssociationMI* mi, const CMPIContext
         return makeCMPIStatus(nullptr, CMPI_RC_OK, nullptr);
     return cleanupRecord(mi->hdl, ctx, terminating);
 }
+
+CMPIStatus CmpiBaseMI::driveBaseCleanup(CMPIIndicationMI* mi, const CMPIContext* ctx, CMPIBoolean terminating)
+{
+    if (mi == nullptr)
+        return makeCMPIStatus(nullptr, CMPI_RC_OK, nullptr);
+    return cleanupRecord(mi->hdl, ctx, terminating);
+}

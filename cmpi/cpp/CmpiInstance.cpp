@@ -29,6 +29,26 @@ CmpiData CmpiInstance::getProperty(const char* name) const
     return lookedUp(data, status);
 }
 
+unsigned int CmpiInstance::getPropertyCount() const
+{
+    requireObject(enc_, "CmpiInstance::getPropertyCount");
+    CMPIStatus status = {CMPI_RC_OK, nullptr};
+    CMPICount count = enc_->ft->getPropertyCount(enc_, &status);
+    throwIfFailed(status, "CmpiInstance::getPropertyCount");
+    return count;
+}
+
+CmpiData CmpiInstance::getPropertyAt(unsigned int index, CmpiString& name) const
+{
+    requireObject(enc_, "CmpiInstance::getPropertyAt");
+    CMPIStatus status = {CMPI_RC_OK, nullptr};
+    CMPIString* text = nullptr;
+    CMPIData data = enc_->ft->getPropertyAt(enc_, index, &text, &status);
+    throwIfFailed(status, "CmpiInstance::getPropertyAt");
+    name = CmpiString(text);
+    return CmpiData(data);
+}
+
 CmpiObjectPath CmpiInstance::getObjectPath() const
 {
     requireObject(enc_, "CmpiInstance::getObjectPath");

@@ -5,6 +5,7 @@
 #include <cmpift.h>
 #include <strings.h>
 
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <string>
@@ -33,6 +34,10 @@ struct BrokerCore {
 
   mutable std::mutex logMutex;
   std::vector<LogRecord> log;
+
+  mutable std::mutex deliveryMutex;
+  mutable std::condition_variable deliveryArrived;
+  std::vector<DeliveredIndication> delivered;
 };
 
 const CMPIBrokerFT& BrokerFTTemplate();

@@ -1,5 +1,9 @@
-// CMPIBrokerFT: thread attachment, and the up-calls into the object manager,
-// which this host does not offer.
+// CMPIBrokerFT: thread attachment, the delivery of indications (recorded for
+// the tests), and the other up-calls into the object manager, which this host
+// does not offer.
+#include <exception>
+#include <utility>
+
 #include "broker_core.h"
 #include "encapsulated.h"
 
@@ -17,8 +21,24 @@ CMPIContext* PrepareAttachThread(const CMPIBroker* mb, const CMPIContext* ctx) {
 CMPIStatus AttachThread(const CMPIBroker*, const CMPIContext*) { return Ok(); }
 CMPIStatus DetachThread(const CMPIBroker*, const CMPIContext*) { return Ok(); }
 
-CMPIStatus DeliverIndication(const CMPIBroker*, const CMPIContext*, const char*, const CMPIInstance*) {
-  return Fail(CMPI_RC_ERR_NOT_SUPPORTED);
+// Records the indication as a value; the provider keeps its own object.
+CMPIStatus DeliverIndication(const CMPIBroker* mb, const CMPIContext*, const char* ns, const CMPIInstance* ind) {
+  if (mb == nullptr || ind == nullptr) return Fail(CMPI_RC_ERR_INVALID_PARAMETER);
+  DeliveredIndication delivered;
+  delivered.deliveredAt = std::chrono::steady_clock::now();
+  try {
+    delivered.nameSpace = ns != nullptr ? ns : "";
+    delivered.indication = ReadInstance(ind);
+  } catch (const std::exception&) {
+    return Fail(CMPI_RC_ERR_INVALID_HANDLE);
+  }
+  BrokerCore& core = CoreOf(mb);
+  {
+    std::lock_guard<std::mutex> lock(core.deliveryMutex);
+    core.delivered.push_back(std::move(delivered));
+  }
+  core.deliveryArrived.notify_all();
+  return Ok();
 }
 
 CMPIEnumeration* EnumerateInstanceNames(const CMPIBroker*, const CMPIContext*, const CMPIObjectPath*,

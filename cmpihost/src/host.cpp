@@ -89,6 +89,21 @@ void Host::clearLog() {
   core_->log.clear();
 }
 
+std::vector<DeliveredIndication> Host::delivered() const {
+  std::lock_guard<std::mutex> lock(core_->deliveryMutex);
+  return core_->delivered;
+}
+
+bool Host::waitForDeliveries(std::size_t count, std::chrono::milliseconds limit) const {
+  std::unique_lock<std::mutex> lock(core_->deliveryMutex);
+  return core_->deliveryArrived.wait_for(lock, limit, [&] { return core_->delivered.size() >= count; });
+}
+
+void Host::clearDelivered() {
+  std::lock_guard<std::mutex> lock(core_->deliveryMutex);
+  core_->delivered.clear();
+}
+
 std::size_t Host::retainedObjects() const { return core_->longLived.objectCount(); }
 
 Host::Request::Request(Host& host)

@@ -98,4 +98,14 @@ AssociationMI Library::associationMI(const std::string& provider, const Context&
   return AssociationMI(state_.get(), record, handout, status, written);
 }
 
+IndicationMI Library::indicationMI(const std::string& provider, const Context& ctx) {
+  Status status;
+  bool written = false;
+  std::size_t handout = 0;
+  auto* record = detail::CallFactory<CMPIIndicationMI>(*state_, provider, "_Create_IndicationMI",
+                                                       detail::HandoutKind::Indication, ctx, status, written,
+                                                       handout);
+  return IndicationMI(state_.get(), record, handout, status, written);
+}
+
 }  // namespace cmpihost

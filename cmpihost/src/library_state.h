@@ -10,7 +10,7 @@
 
 namespace cmpihost::detail {
 
-enum class HandoutKind { Instance, Method, Association };
+enum class HandoutKind { Instance, Method, Association, Indication };
 
 // One record a factory returned: the handle it held then, and whether its
 // cleanup has been done.

@@ -73,6 +73,8 @@ Outcome Cleanup(LibraryState& library, Handout& handout, const Context& ctx, boo
       case HandoutKind::Method: return CleanupRecord(static_cast<CMPIMethodMI*>(handout.record), handout, context, flag);
       case HandoutKind::Association:
         return CleanupRecord(static_cast<CMPIAssociationMI*>(handout.record), handout, context, flag);
+      case HandoutKind::Indication:
+        return CleanupRecord(static_cast<CMPIIndicationMI*>(handout.record), handout, context, flag);
     }
     return Fail(CMPI_RC_ERR_FAILED);
   });
@@ -198,6 +200,50 @@ Outcome AssociationMI::referenceNames(const Context& ctx, const ObjectPath& path
   return Run(*library_->host, ctx, [&](Host::Request& rq, const CMPIContext* c, const CMPIResult* r) {
     return mi->ft->referenceNames(mi, c, r, rq.path(path), OrNull(resultClass), OrNull(role));
   });
+}
+
+// The host offers no select expressions: every filter argument is NULL.
+Outcome IndicationMI::authorizeFilter(const Context& ctx, const std::string& className, const ObjectPath& classPath,
+                                      const OptionalName& owner) {
+  auto* mi = static_cast<CMPIIndicationMI*>(checkedRecord());
+  return Run(*library_->host, ctx, [&](Host::Request& rq, const CMPIContext* c, const CMPIResult*) {
+    return mi->ft->authorizeFilter(mi, c, nullptr, className.c_str(), rq.path(classPath), OrNull(owner));
+  });
+}
+
+Outcome IndicationMI::mustPoll(const Context& ctx, const std::string& className, const ObjectPath& classPath) {
+  auto* mi = static_cast<CMPIIndicationMI*>(checkedRecord());
+  return Run(*library_->host, ctx, [&](Host::Request& rq, const CMPIContext* c, const CMPIResult*) {
+    return mi->ft->mustPoll(mi, c, nullptr, className.c_str(), rq.path(classPath));
+  });
+}
+
+Outcome IndicationMI::activateFilter(const Context& ctx, const std::string& className, const ObjectPath& classPath,
+                                     bool firstActivation) {
+  auto* mi = static_cast<CMPIIndicationMI*>(checkedRecord());
+  return Run(*library_->host, ctx, [&](Host::Request& rq, const CMPIContext* c, const CMPIResult*) {
+    return mi->ft->activateFilter(mi, c, nullptr, className.c_str(), rq.path(classPath), firstActivation ? 1 : 0);
+  });
+}
+
+Outcome IndicationMI::deActivateFilter(const Context& ctx, const std::string& className,
+                                       const ObjectPath& classPath, bool lastActivation) {
+  auto* mi = static_cast<CMPIIndicationMI*>(checkedRecord());
+  return Run(*library_->host, ctx, [&](Host::Request& rq, const CMPIContext* c, const CMPIResult*) {
+    return mi->ft->deActivateFilter(mi, c, nullptr, className.c_str(), rq.path(classPath), lastActivation ? 1 : 0);
+  });
+}
+
+Outcome IndicationMI::enableIndications(const Context& ctx) {
+  auto* mi = static_cast<CMPIIndicationMI*>(checkedRecord());
+  return Run(*library_->host, ctx,
+             [&](Host::Request&, const CMPIContext* c, const CMPIResult*) { return mi->ft->enableIndications(mi, c); });
+}
+
+Outcome IndicationMI::disableIndications(const Context& ctx) {
+  auto* mi = static_cast<CMPIIndicationMI*>(checkedRecord());
+  return Run(*library_->host, ctx,
+             [&](Host::Request&, const CMPIContext* c, const CMPIResult*) { return mi->ft->disableIndications(mi, c); });
 }
 
 }  // namespace cmpihost

@@ -4,8 +4,10 @@
 
 #include <cmpift.h>
 
+#include <chrono>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "cmpihost/host.h"
 #include "cmpihost/text.h"
@@ -256,8 +258,28 @@ TEST_F(BrokerObjects, UpCallsAreNotSupported) {
   EXPECT_EQ(bft->associatorNames(mb(), ctx, op, nullptr, nullptr, nullptr, nullptr, &rc), nullptr);
   EXPECT_EQ(rc.rc, CMPI_RC_ERR_NOT_SUPPORTED);
   EXPECT_EQ(bft->deleteInstance(mb(), ctx, op).rc, CMPI_RC_ERR_NOT_SUPPORTED);
-  EXPECT_EQ(bft->deliverIndication(mb(), ctx, "root/x", nullptr).rc, CMPI_RC_ERR_NOT_SUPPORTED);
   EXPECT_EQ(bft->brokerVersion, 200);
+}
+
+// Indications are recorded as values, from any thread, in order.
+TEST_F(BrokerObjects, DeliveredIndicationsAreRecorded) {
+  Host::Request request(host);
+  const CMPIContext* ctx = request.context({});
+  const CMPIBrokerFT* bft = mb()->bft;
+  EXPECT_EQ(bft->deliverIndication(mb(), ctx, "root/x", nullptr).rc, CMPI_RC_ERR_INVALID_PARAMETER);
+  const Instance source = Instance(ObjectPath("root/x", "Thing")).set("Name", "one");
+  const Instance indication =
+      Instance(ObjectPath("root/x", "CIM_InstCreation")).set("SourceInstance", Value::Embedded(source));
+  EXPECT_EQ(bft->deliverIndication(mb(), ctx, "root/x", request.instance(indication)).rc, CMPI_RC_OK);
+  ASSERT_TRUE(host.waitForDeliveries(1, std::chrono::milliseconds(0)));
+  const std::vector<cmpihost::DeliveredIndication> delivered = host.delivered();
+  ASSERT_EQ(delivered.size(), 1u);
+  EXPECT_EQ(delivered[0].nameSpace, "root/x");
+  EXPECT_EQ(delivered[0].indication.className(), "CIM_InstCreation");
+  EXPECT_EQ(delivered[0].indication.properties.at("SourceInstance").asInstance().properties.at("Name"),
+            Value::String("one"));
+  host.clearDelivered();
+  EXPECT_TRUE(host.delivered().empty());
 }
 
 TEST_F(BrokerObjects, MemoryServicesFreeWhatWasMadeSinceAMark) {

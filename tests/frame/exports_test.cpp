@@ -148,18 +148,23 @@ std::vector<Plugin> Plugins() {
       {kFerngild, {"ferngild"}, with({"providers/setting"})},
       {kQuendor, {"quendor"}, with({"providers/service"})},
       {kVantrel,
-       {"quendor", "tallowen", "ferngild", "vantrel"},
-       with({"providers/share", "providers/setting", "providers/service", "providers/assoc"})},
+       {"quendor", "tallowen", "ferngild", "vantrel", "sambalifecycle"},
+       with({"providers/share", "providers/setting", "providers/service", "providers/assoc",
+             "providers/lifecycle"})},
   };
 }
 
 std::set<std::string> EntryPointsAndRegistries(const std::vector<std::string>& providers) {
   std::set<std::string> names;
   for (const std::string& provider : providers) {
+    names.insert("base" + provider);
+    if (provider == "sambalifecycle") {
+      names.insert("sambalifecycle_Create_IndicationMI");
+      continue;
+    }
     names.insert(provider + "_Create_InstanceMI");
     names.insert(provider == "vantrel" ? "vantrel_Create_AssociationMI" : "");
     names.insert(provider + "_Create_MethodMI");
-    names.insert("base" + provider);
   }
   names.erase("");
   return names;
@@ -174,7 +179,7 @@ TEST(ExportsTest, CSymbolsAreExactlyTheEntryPointsAndRegistryObjects) {
     }
     EXPECT_EQ(cNames, EntryPointsAndRegistries(plugin.providers));
   }
-  EXPECT_EQ(EntryPointsAndRegistries(Plugins()[3].providers).size(), 9u + 4u);
+  EXPECT_EQ(EntryPointsAndRegistries(Plugins()[3].providers).size(), 10u + 5u);
 }
 
 TEST(ExportsTest, CxxSymbolsAreOnlyThoseNamedAsExported) {

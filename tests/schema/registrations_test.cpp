@@ -130,10 +130,15 @@ TEST(Registrations, EveryDeclaredClassIsRegisteredOnceInTheProvidersNamespace) {
   for (const MofClass& c : ReadMofClasses(ReadTextFile(kSchemaDir + "/VLX_SambaProviders.mof"))) {
     declared.insert(c.name);
   }
+  // The lifecycle indications of those classes are registered by the
+  // indication classes of the DMTF schema that carry them.
+  declared.insert({"CIM_InstCreation", "CIM_InstDeletion", "CIM_InstModification"});
   std::multiset<std::string> registered;
   for (const Registration& r : SfcbRegistrations()) {
     registered.insert(r.className);
     EXPECT_EQ(r.namespaces, std::set<std::string>{"root/cimv2"}) << r.className;
+    EXPECT_EQ(r.className.rfind("CIM_Inst", 0) == 0, r.types == std::set<std::string>{"indication"})
+        << r.className;
   }
   EXPECT_EQ(std::set<std::string>(registered.begin(), registered.end()), declared);
   EXPECT_EQ(registered.size(), declared.size()) << "a class is registered twice";
@@ -152,14 +157,17 @@ TEST(Registrations, TypesAreTheEntryPointsTheLibraryExports) {
 }
 
 // No library offers a provider that goes unregistered, and every provider is
-// registered in the library that carries it alone, named after it.
+// registered in the library that carries it alone, named after it; the
+// indication provider, which only libvantrel carries, in libvantrel.
 TEST(Registrations, NameEveryProviderAndLibraryThatIsBuilt) {
   std::set<std::string> registeredProviders;
   std::set<std::string> registeredLocations;
   for (const Registration& r : SfcbRegistrations()) {
     registeredProviders.insert(r.provider);
     registeredLocations.insert(r.location);
-    EXPECT_EQ(r.location, r.provider) << r.className;
+    const bool ownLibrary =
+        std::find(kProviderLibraries.begin(), kProviderLibraries.end(), r.provider) != kProviderLibraries.end();
+    EXPECT_EQ(r.location, ownLibrary ? r.provider : "vantrel") << r.className;
   }
   EXPECT_EQ(registeredLocations,
             std::set<std::string>(kProviderLibraries.begin(), kProviderLibraries.end()));

@@ -249,6 +249,9 @@ TEST_F(SchemaConformance, EachRegisteredProviderServesItsClass) {
     }
   }
   for (const SfcbRegistration& r : registrations_) {
+    // An indication provider is registered for the indication classes it
+    // delivers, which have no instances to hand out.
+    if (r.types == std::set<std::string>{"indication"}) continue;
     EXPECT_EQ(classesByProvider[r.provider].count(r.className), 1u)
         << r.provider << " returned no path of " << r.className;
   }

@@ -32,7 +32,8 @@ public:
     CmpiProviderBase* getProviderBase() const { return providerBase_; }
     const CmpiBroker& getBroker() const { return broker_; }
 
-    // The cleanup entry of the instance, method and association tables.
+    // The cleanup entry of the instance, method, association and indication
+    // tables.
     //
     // With terminating false (the object manager asks to unload):
     //  - isUnloadable() == 0: answers CMPI_RC_DO_NOT_UNLOAD; nothing else
@@ -51,6 +52,7 @@ public:
     static CMPIStatus driveBaseCleanup(CMPIInstanceMI* mi, const CMPIContext* ctx, CMPIBoolean terminating);
     static CMPIStatus driveBaseCleanup(CMPIMethodMI* mi, const CMPIContext* ctx, CMPIBoolean terminating);
     static CMPIStatus driveBaseCleanup(CMPIAssociationMI* mi, const CMPIContext* ctx, CMPIBoolean terminating);
+    static CMPIStatus driveBaseCleanup(CMPIIndicationMI* mi, const CMPIContext* ctx, CMPIBoolean terminating);
 
 private:
     CmpiBroker broker_;

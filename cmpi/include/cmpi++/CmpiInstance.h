@@ -5,6 +5,8 @@
 
 #include <cmpift.h>
 
+#include "CmpiString.h"
+
 class CmpiData;
 class CmpiObjectPath;
 
@@ -17,6 +19,11 @@ public:
 
     void setProperty(const char* name, const CmpiData& value);
     CmpiData getProperty(const char* name) const;
+    // The number of properties set, and each by its position (0 first) with
+    // its name, in the order the broker keeps them.  Throws for a position
+    // the instance does not hold.
+    unsigned int getPropertyCount() const;
+    CmpiData getPropertyAt(unsigned int index, CmpiString& name) const;
     CmpiObjectPath getObjectPath() const;
     CMPIInstance* getEnc() const { return enc_; }
 

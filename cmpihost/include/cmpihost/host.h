@@ -7,13 +7,18 @@
 // object at once; release() of an object the host handed in (the context, the
 // result, the request's path, instance or arguments) does nothing.
 //
-// Not offered: up-calls into the object manager (enumerateInstances and the
-// other CMPIBrokerFT operations, deliverIndication), select expressions,
-// CMPIError, message files. They answer CMPI_RC_ERR_NOT_SUPPORTED.
+// Indications: deliverIndication records every indication a provider
+// delivers (from any thread), in order; delivered() and waitForDeliveries()
+// read them. Threads attach and detach without further effect.
+//
+// Not offered: the other up-calls into the object manager (enumerateInstances
+// and the other CMPIBrokerFT operations), select expressions, CMPIError,
+// message files. They answer CMPI_RC_ERR_NOT_SUPPORTED.
 #pragma once
 
 #include <cmpift.h>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -90,6 +95,13 @@ struct LogRecord {
   std::string text;       // the text, or the CMPIString's text when text is NULL
 };
 
+// One indication a provider delivered, with the namespace it named.
+struct DeliveredIndication {
+  std::string nameSpace;
+  Instance indication;
+  std::chrono::steady_clock::time_point deliveredAt;  // when deliverIndication was called
+};
+
 class Host {
  public:
   Host();
@@ -111,6 +123,13 @@ class Host {
   // Lines written with logMessage and trace, oldest first.
   std::vector<LogRecord> log() const;
   void clearLog();
+
+  // The indications delivered so far, oldest first.
+  std::vector<DeliveredIndication> delivered() const;
+  // Waits until at least `count` indications have been delivered in all,
+  // or `limit` has passed; true when they have.
+  bool waitForDeliveries(std::size_t count, std::chrono::milliseconds limit) const;
+  void clearDelivered();
 
   // Objects alive in the long-lived arena: clones not yet released, and
   // objects made outside any request.

@@ -130,6 +130,26 @@ class AssociationMI : public MIHandle {
   using MIHandle::MIHandle;
 };
 
+// The host passes no select expression: every filter argument is NULL.
+class IndicationMI : public MIHandle {
+ public:
+  CMPIIndicationMI* record() const { return static_cast<CMPIIndicationMI*>(record_); }
+
+  Outcome authorizeFilter(const Context& ctx, const std::string& className, const ObjectPath& classPath,
+                          const OptionalName& owner);
+  Outcome mustPoll(const Context& ctx, const std::string& className, const ObjectPath& classPath);
+  Outcome activateFilter(const Context& ctx, const std::string& className, const ObjectPath& classPath,
+                         bool firstActivation = true);
+  Outcome deActivateFilter(const Context& ctx, const std::string& className, const ObjectPath& classPath,
+                           bool lastActivation = true);
+  Outcome enableIndications(const Context& ctx);
+  Outcome disableIndications(const Context& ctx);
+
+ private:
+  friend class Library;
+  using MIHandle::MIHandle;
+};
+
 // Thrown when a library cannot be loaded or an entry point is missing.
 struct LoadError : std::runtime_error {
   using std::runtime_error::runtime_error;
@@ -164,6 +184,7 @@ class Library {
   InstanceMI instanceMI(const std::string& provider, const Context& ctx = Context::Principal("root"));
   MethodMI methodMI(const std::string& provider, const Context& ctx = Context::Principal("root"));
   AssociationMI associationMI(const std::string& provider, const Context& ctx = Context::Principal("root"));
+  IndicationMI indicationMI(const std::string& provider, const Context& ctx = Context::Principal("root"));
 
   // Whether unloading cleans up the handles whose cleanup was not called
   // (on by default).

@@ -1,0 +1,152 @@
+#include "providers/lifecycle/conf_watch.h"
+
+#include <errno.h>
+#include <limits.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace lifecycle {
+namespace {
+
+// Events on a directory that can replace, remove or write a name in it.
+constexpr std::uint32_t kDirectoryEvents = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO |
+                                           IN_CLOSE_WRITE | IN_MODIFY | IN_ATTRIB | IN_DELETE_SELF |
+                                           IN_MOVE_SELF | IN_ONLYDIR;
+// Events on the file itself: writes in place, and its end.
+constexpr std::uint32_t kFileEvents = IN_MODIFY | IN_CLOSE_WRITE | IN_DELETE_SELF | IN_MOVE_SELF;
+// The longest chain of links followed, as the kernel allows.
+constexpr int kMaxLinks = 40;
+
+std::pair<std::string, std::string> SplitPath(const std::string& path) {
+  const std::string::size_type slash = path.find_last_of('/');
+  if (slash == std::string::npos) return {".", path};
+  if (slash == 0) return {"/", path.substr(1)};
+  return {path.substr(0, slash), path.substr(slash + 1)};
+}
+
+// The names along the chain of links from `path`, each as its directory and
+// its name in it, the last one the file the chain leads to (which may not exist).
+std::vector<std::pair<std::string, std::string>> NamesAlongLinks(const std::string& path) {
+  std::vector<std::pair<std::string, std::string>> names;
+  std::string current = path;
+  for (int hop = 0; hop <= kMaxLinks; ++hop) {
+    auto [directory, name] = SplitPath(current);
+    names.emplace_back(directory, name);
+    struct stat status;
+    if (lstat(current.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) break;
+    char target[PATH_MAX];
+    const ssize_t length = readlink(current.c_str(), target, sizeof target - 1);
+    if (length <= 0) break;
+    target[length] = '\0';
+    current = target[0] == '/' ? std::string(target) : directory + "/" + target;
+  }
+  return names;
+}
+
+long long NowMilliseconds() {
+  struct timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+}  // namespace
+
+ConfWatch::ConfWatch(std::string confPath) : confPath_(std::move(confPath)) {}
+
+int ConfWatch::Open() {
+  notify_ = UniqueFd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
+  if (!notify_.valid()) return errno;
+  wakeup_ = UniqueFd(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC));
+  if (!wakeup_.valid()) return errno;
+  Rearm();
+  return directoryNames_.empty() ? ENOENT : 0;
+}
+
+void ConfWatch::Rearm() {
+  std::map<int, std::set<std::string>> directories;
+  const auto names = NamesAlongLinks(confPath_);
+  for (const auto& [directory, name] : names) {
+    const int wd = inotify_add_watch(notify_.get(), directory.c_str(), kDirectoryEvents);
+    if (wd >= 0) directories[wd].insert(name);
+  }
+  // The same file keeps its watch; a new one gets its own.
+  const std::string file = names.back().first + "/" + names.back().second;
+  int fileWatch = inotify_add_watch(notify_.get(), file.c_str(), kFileEvents);
+  if (directories.count(fileWatch) != 0) fileWatch = -1;  // a directory named smb.conf
+
+  for (const auto& [wd, unused] : directoryNames_) {
+    if (directories.count(wd) == 0 && wd != fileWatch) inotify_rm_watch(notify_.get(), wd);
+  }
+  if (fileWatch_ >= 0 && fileWatch_ != fileWatch && directories.count(fileWatch_) == 0) {
+    inotify_rm_watch(notify_.get(), fileWatch_);
+  }
+  directoryNames_ = std::move(directories);
+  fileWatch_ = fileWatch;
+}
+
+bool ConfWatch::Concerns(int wd, const char* name) const {
+  if (wd == fileWatch_) return true;
+  auto directory = directoryNames_.find(wd);
+  if (directory == directoryNames_.end()) return false;
+  // An event about the directory itself (removed, renamed) concerns every name in it.
+  return name == nullptr || directory->second.count(name) != 0;
+}
+
+bool ConfWatch::ReadEvents() {
+  alignas(struct inotify_event) char buffer[16 * 1024];
+  bool concerned = false;
+  for (;;) {
+    const ssize_t length = read(notify_.get(), buffer, sizeof buffer);
+    if (length <= 0) return concerned;
+    for (ssize_t offset = 0; offset < length;) {
+      const auto* event = reinterpret_cast<const struct inotify_event*>(buffer + offset);
+      if (event->mask & IN_Q_OVERFLOW) {
+        concerned = true;  // events were lost: compare to be sure
+      } else if (!(event->mask & IN_IGNORED)) {
+        concerned |= Concerns(event->wd, event->len > 0 ? event->name : nullptr);
+      }
+      offset += static_cast<ssize_t>(sizeof(struct inotify_event) + event->len);
+    }
+  }
+}
+
+bool ConfWatch::WaitForChange() {
+  struct pollfd fds[2] = {{wakeup_.get(), POLLIN, 0}, {notify_.get(), POLLIN, 0}};
+  bool changed = false;
+  long long burstEnd = 0;
+  for (;;) {
+    int timeout = -1;
+    if (changed) {
+      const long long left = burstEnd - NowMilliseconds();
+      if (left <= 0) return true;
+      timeout = static_cast<int>(left < kQuietMilliseconds ? left : kQuietMilliseconds);
+    }
+    const int ready = poll(fds, 2, timeout);
+    if (ready < 0 && errno == EINTR) continue;
+    if (fds[0].revents != 0) return false;
+    if (ready == 0) return true;  // quiet after the burst
+    if (ready < 0) return false;
+    if (ReadEvents() && !changed) {
+      changed = true;
+      burstEnd = NowMilliseconds() + kBurstMilliseconds;
+    }
+  }
+}
+
+void ConfWatch::Interrupt() {
+  const std::uint64_t one = 1;
+  if (wakeup_.valid()) {
+    ssize_t written = write(wakeup_.get(), &one, sizeof one);
+    (void)written;
+  }
+}
+
+}  // namespace lifecycle

@@ -1,0 +1,60 @@
+// The kernel's file notification (inotify) on smb.conf.
+//
+// Programs replace smb.conf rather than write it (the providers, editors,
+// configuration management: a new file renamed over the old one), so the
+// watch is on the directory that names it, for events of that name. When
+// smb.conf is a symbolic link (or a chain of them), the directory of every
+// name along the chain is watched too, down to the file the links lead to,
+// and that file itself for writes in place (a bind-mounted smb.conf).
+//
+// A burst of events (a rename and the writes around it, an editor's several
+// steps) is read as one change: after the first event, the watch waits
+// until no further event arrives for kQuietMilliseconds (at most
+// kBurstMilliseconds in all). Between changes the thread sleeps in poll()
+// with no timeout, so an idle watch takes no CPU time.
+#pragma once
+
+#include <map>
+#include <set>
+#include <string>
+
+#include "conf/unique_fd.h"
+
+namespace lifecycle {
+
+class ConfWatch {
+ public:
+  static constexpr int kQuietMilliseconds = 25;
+  static constexpr int kBurstMilliseconds = 1000;
+
+  explicit ConfWatch(std::string confPath);
+  ConfWatch(const ConfWatch&) = delete;
+  ConfWatch& operator=(const ConfWatch&) = delete;
+
+  // Sets up the notification and the watches. Returns 0, or the errno of
+  // the failure (no directory along the way could be watched, no inotify).
+  int Open();
+  // Waits for the next change; true once one has arrived and the burst is
+  // over, false as soon as Interrupt() has been called.
+  bool WaitForChange();
+  // Makes WaitForChange return false, now or at its next call. Any thread.
+  void Interrupt();
+  // Follows the links again and watches what the path leads to now (a
+  // replaced file is a new one to watch). Call after every change.
+  void Rearm();
+
+ private:
+  // Reads the pending events; true when one of them concerns smb.conf.
+  bool ReadEvents();
+  bool Concerns(int wd, const char* name) const;
+
+  std::string confPath_;
+  UniqueFd notify_;
+  UniqueFd wakeup_;
+  // Watched directories and the names in each that lead to smb.conf.
+  std::map<int, std::set<std::string>> directoryNames_;
+  // The watch on the file the path leads to, or -1.
+  int fileWatch_ = -1;
+};
+
+}  // namespace lifecycle
