@@ -220,8 +220,6 @@ class ConfigurationReader {
   // Keeps what the reader knows at the start of the line at `at` of
   // smb.conf, when a change may take the reading up again there.
   void MarkResumePoint(int file, size_t at);
-  // `value` of the reading of `old` as a value of the reading of `changed`:
-  // the same bytes of `changed`, or a text of this configuration's own.
   // `value` of the reading of `old`, set in bytes of `old` that stand `shift`
   // bytes further on in the changed content: its text stays a view into
   // `old` (the same bytes), or becomes a text of this configuration's own.

@@ -42,7 +42,8 @@ class SmbConfEdits {
   std::string Applied(std::string_view old) const { return Applied(old, 0, old.size()); }
   // What the bytes [begin, end) of `old` become; every edit lies inside them.
   std::string Applied(std::string_view old, size_t begin, size_t end) const;
-  // Whether every edit lies inside [begin, end).
+  // Whether every edit lies inside the bytes [begin, end); an insertion may
+  // stand at `end`.
   bool Inside(size_t begin, size_t end) const;
 
  private:
