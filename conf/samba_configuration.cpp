@@ -6,10 +6,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <functional>
 
 #include "conf/conf_text.h"
 #include "conf/host_paths.h"
 #include "conf/samba_conf_file.h"
+#include "conf/share_edits.h"
 #include "conf/trevix_log.h"
 
 namespace {
@@ -20,7 +24,10 @@ constexpr int kMaxIncludeDepth = 16;
 constexpr size_t kNone = static_cast<size_t>(-1);
 
 // The blanks of Samba's reader (isspace without the line feed).
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+bool IsSpace(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return byte <= ' ' && (byte == ' ' || byte == '\t' || byte == '\r' || byte == '\v' || byte == '\f');
+}
 
 char FoldLetter(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 char RaiseLetter(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
@@ -69,6 +76,64 @@ bool StartsLike(std::string_view line, std::string_view name) {
     ++i;
   }
   return true;
+}
+
+// Whether a line that starts with `line` (a character other than a blank)
+// can be a copy or an include line: the letters of one of those names start
+// it.
+bool MayCopyOrInclude(std::string_view line) {
+  const char letter = FoldLetter(line[0]);
+  if (letter != 'c' && letter != 'i') return false;
+  const std::string_view name = letter == 'c' ? "copy" : "include";
+  // Most lines spell another name without blanks in its first letters.
+  if (line.size() >= 3 && !IsSpace(line[1]) && !IsSpace(line[2]) &&
+      (FoldLetter(line[1]) != name[1] || FoldLetter(line[2]) != name[2])) {
+    return false;
+  }
+  return StartsLike(line, name);
+}
+
+// The start of the first line from `pos` (a line start) on that a share
+// passed over must read with care: a header, a line that may copy or
+// include, a line that goes on on the next one, or a last line that no line
+// feed ends. Every line before it is blank, a comment, or a parameter line
+// that cannot matter.
+size_t PassOver(std::string_view text, size_t pos) {
+  const char* const end = text.data() + text.size();
+  const char* line = text.data() + pos;
+  while (line < end) {
+    const char* first = line;
+    while (first < end && IsSpace(*first)) ++first;
+    const char* feed =
+        first == end ? nullptr : static_cast<const char*>(std::memchr(first, '\n', static_cast<size_t>(end - first)));
+    if (feed == nullptr) break;
+    if (first != feed && *first != '#' && *first != ';') {
+      if (*first == '[' || MayCopyOrInclude(std::string_view(first, static_cast<size_t>(feed - first)))) break;
+      const char* last = feed;
+      while (IsSpace(last[-1])) --last;  // stops at *first, no blank
+      if (last[-1] == '\\') break;
+    }
+    line = feed + 1;
+  }
+  return static_cast<size_t>(line - text.data());
+}
+
+// Whether `name` with every run of blanks cut to its first blank is `wanted`,
+// letter case ignored.
+bool NamesShare(std::string_view name, std::string_view wanted) {
+  // Cutting blanks only shortens a name and keeps its last character when
+  // that is no blank: most other names differ there.
+  if (wanted.size() > name.size()) return false;
+  if (!name.empty() && !wanted.empty() && !IsSpace(name.back()) && FoldLetter(name.back()) != FoldLetter(wanted.back())) {
+    return false;
+  }
+  size_t matched = 0;
+  for (size_t i = 0; i < name.size(); ++i) {
+    if (i > 0 && IsSpace(name[i]) && IsSpace(name[i - 1])) continue;
+    if (matched == wanted.size() || FoldLetter(name[i]) != FoldLetter(wanted[matched])) return false;
+    ++matched;
+  }
+  return matched == wanted.size();
 }
 
 // The host name's first label in capitals: Samba's default NetBIOS name.
@@ -130,8 +195,16 @@ class ConfigurationReader {
     }
   }
 
-  void ReadFile(int file, std::string_view text, int depth);
+  // Reads `text`, which stands at byte `base` of file `file`.
+  void ReadFile(int file, std::string_view text, int depth, size_t base = 0);
   void Finish();
+  // Takes up a partial reading at `point`, a resume point kept in reading
+  // `old`, on a changed content that holds the same bytes up to it.
+  void Resume(const ResumePoint& point, std::string_view old);
+  // After a reading of a changed content up to its byte `to`, where the
+  // bytes of `old` from `from` on follow unchanged: the global parameters
+  // that those bytes set in `before`, the reading of `old`.
+  void TakeRest(const SambaConfiguration& before, std::string_view old, size_t from, size_t to);
 
  private:
   void Header(int file, std::string_view line, const LineOrigin& origin);
@@ -144,8 +217,17 @@ class ConfigurationReader {
   // A line of a share that a partial reading passes over: only a copy of
   // the share read, or an include, matters.
   void SkippedLine(std::string_view line);
-  // Room for the shares of a text of this size, guessed.
+  // Keeps what the reader knows at the start of the line at `at` of
+  // smb.conf, when a change may take the reading up again there.
+  void MarkResumePoint(int file, size_t at);
+  // `value` of the reading of `old`, set in bytes of `old` that stand `shift`
+  // bytes further on in the changed content: its text stays a view into
+  // `old` (the same bytes), or becomes a text of this configuration's own.
+  EffectiveValue Rebased(const EffectiveValue& value, std::string_view old, ptrdiff_t shift);
+  // Room for the shares of a text of this size, guessed; a partial reading
+  // keeps one share at most.
   void Reserve(std::string_view text) {
+    if (conf_.partial) return;
     const size_t guess = text.size() / 128 + 8;
     conf_.shares.reserve(conf_.shares.size() + guess);
     conf_.ReserveIndex(conf_.shares.size() + guess);
@@ -183,12 +265,16 @@ void ConfigurationReader::CloseRange(int file, size_t end) {
   openRanges_[file] = {kNone, kNone};
 }
 
-void ConfigurationReader::ReadFile(int file, std::string_view text, int depth) {
+void ConfigurationReader::ReadFile(int file, std::string_view text, int depth, size_t base) {
   if (openRanges_.size() <= static_cast<size_t>(file)) openRanges_.resize(file + 1, {kNone, kNone});
   includeStack_.push_back(file);
   depth_ = depth;
   Reserve(text);
   for (size_t pos = 0; pos < text.size();) {
+    if (skipping_) {
+      pos = PassOver(text, pos);
+      if (pos == text.size()) break;
+    }
     const size_t feed = text.find('\n', pos);
     const size_t lineEnd = feed == std::string_view::npos ? text.size() : feed;
     size_t next = feed == std::string_view::npos ? text.size() : feed + 1;
@@ -200,10 +286,18 @@ void ConfigurationReader::ReadFile(int file, std::string_view text, int depth) {
       pos = next;
       continue;
     }
+    const bool continues = Continues(text, first, lineEnd);
+    // In a share passed over, a line that is no header matters only as a
+    // copy or an include line (SkippedLine), whose first letters tell, or
+    // when it goes on on the next line.
+    if (skipping_ && !continues && text[first] != '[' && !MayCopyOrInclude(text.substr(first, lineEnd - first))) {
+      pos = next;
+      continue;
+    }
     // A line ending in a backslash goes on on the next line, without the
     // backslash and the line feed.
     std::string_view line = text.substr(first, lineEnd - first);
-    if (Continues(text, first, lineEnd)) {
+    if (continues) {
       joined_.clear();
       size_t begin = first;
       size_t end = lineEnd;
@@ -224,7 +318,7 @@ void ConfigurationReader::ReadFile(int file, std::string_view text, int depth) {
       joined_.append(text.substr(begin, end - begin));
       line = joined_;
     }
-    const LineOrigin origin{file, pos, next};
+    const LineOrigin origin{file, base + pos, base + next};
     pos = next;
 
     if (skipping_ && line[0] != '[') {
@@ -240,10 +334,64 @@ void ConfigurationReader::ReadFile(int file, std::string_view text, int depth) {
       continue;
     }
     // The first "=" of the line as written: joining lines drops no "=".
-    Parameter(file, line, origin, text.find('=', origin.begin));
+    Parameter(file, line, origin, base + text.find('=', origin.begin - base));
   }
-  CloseRange(file, text.size());
+  // A share that is not there yet is added at the end of the file. The end
+  // starts a line of the longer file only when the last line is complete and
+  // does not go on.
+  if (conf_.partial && conf_.shares.empty()) {
+    const size_t lastLine = text.size() < 2 ? 0 : text.rfind('\n', text.size() - 2) + 1;
+    if (text.empty() || (text.back() == '\n' && !Continues(text, lastLine, text.size() - 1))) {
+      MarkResumePoint(file, base + text.size());
+    }
+  }
+  // The share's last section runs to the end: nothing follows it.
+  if (file == 0 && current_ != kNone) conf_.resumePoint.hasTail = false;
+  // The rest must hold no problem: its text would name other bytes.
+  if (conf_.problems.size() > conf_.resumePoint.tailProblems) conf_.resumePoint.hasTail = false;
+  CloseRange(file, base + text.size());
   includeStack_.pop_back();
+}
+
+void ConfigurationReader::MarkResumePoint(int file, size_t at) {
+  if (file != 0 || depth_ != 0 || !conf_.forEditing || conf_.needsWholeReading) return;
+  ResumePoint& point = conf_.resumePoint;
+  point.valid = true;
+  point.at = at;
+  point.global = conf_.global;
+  point.defaults = defaults_;
+  point.problems = conf_.problems.size();
+  point.fatalProblems = conf_.fatalProblems;
+  point.skipping = skipping_;
+  point.hasTail = false;
+}
+
+EffectiveValue ConfigurationReader::Rebased(const EffectiveValue& value, std::string_view old, ptrdiff_t shift) {
+  EffectiveValue rebased = value;
+  if (value.origin.file == 0) {
+    rebased.origin.begin = static_cast<size_t>(static_cast<ptrdiff_t>(value.origin.begin) + shift);
+    rebased.origin.end = static_cast<size_t>(static_cast<ptrdiff_t>(value.origin.end) + shift);
+  }
+  const std::less_equal<const char*> notAfter;
+  const bool inOld = notAfter(old.data(), value.text.data()) &&
+                     notAfter(value.text.data() + value.text.size(), old.data() + old.size());
+  if (!value.text.empty() && !inOld) rebased.text = Keep(std::string(value.text));
+  return rebased;
+}
+
+void ConfigurationReader::Resume(const ResumePoint& point, std::string_view old) {
+  for (size_t i = 0; i < kGlobalParameterCount; ++i) conf_.global[i] = Rebased(point.global[i], old, 0);
+  for (size_t i = 0; i < kShareParameterCount; ++i) defaults_[i] = Rebased(point.defaults[i], old, 0);
+  skipping_ = point.skipping;
+}
+
+void ConfigurationReader::TakeRest(const SambaConfiguration& before, std::string_view old, size_t from, size_t to) {
+  for (size_t i = 0; i < kGlobalParameterCount; ++i) {
+    const EffectiveValue& value = before.global[i];
+    if (value.set && value.origin.file == 0 && value.origin.begin >= from) {
+      conf_.global[i] = Rebased(value, old, static_cast<ptrdiff_t>(to) - static_cast<ptrdiff_t>(from));
+    }
+  }
 }
 
 void ConfigurationReader::Header(int file, std::string_view line, const LineOrigin& origin) {
@@ -252,18 +400,31 @@ void ConfigurationReader::Header(int file, std::string_view line, const LineOrig
     Problem(true, origin, "A section header without \"]\" makes Samba refuse smb.conf");
     return;
   }
-  CloseRange(file, origin.begin);
   std::string_view name = line.substr(1, close - 1);
-  skipping_ = false;
-  if (IsGlobalSectionName(name)) {
-    current_ = kNone;
-    return;
+  // Most names are no global name: their first letter tells.
+  const bool global = (name.empty() || IsSpace(name[0]) || FoldLetter(name[0]) == 'g') && IsGlobalSectionName(name);
+  // A header after a section of the share of a partial reading: the rest of
+  // the file may start here.
+  if (conf_.partial && current_ != kNone && file == 0) {
+    conf_.resumePoint.hasTail = true;
+    conf_.resumePoint.tail = origin.begin;
+    conf_.resumePoint.tailProblems = conf_.problems.size();
   }
-  if (conf_.partial &&
-      !EqualsIgnoringAsciiCase(HasBlankRun(name) ? std::string_view(Keep(WithoutBlankRuns(name))) : name,
-                               onlyShare_)) {
+  if (conf_.partial && !global) {
+    if (!NamesShare(name, onlyShare_)) {
+      CloseRange(file, origin.begin);
+      current_ = kNone;
+      skipping_ = true;
+      return;
+    }
+    // The share's first header: a change alters nothing before it.
+    if (conf_.shares.empty()) MarkResumePoint(file, origin.begin);
+    conf_.resumePoint.hasTail = false;  // another section of the share
+  }
+  CloseRange(file, origin.begin);
+  skipping_ = false;
+  if (global) {
     current_ = kNone;
-    skipping_ = true;
     return;
   }
   const size_t found = conf_.FindShare(name);
@@ -442,9 +603,10 @@ SambaConfiguration ReadSambaConfiguration(std::string_view smbConf, bool logProb
   conf.forEditing = forEditing;
   conf.logProblems = logProblems;
   conf.partial = onlyShare != nullptr;
+  if (conf.partial) conf.onlyShare = onlyShare;
   conf.readable = smbConf.data() != nullptr;
   conf.files.push_back(host_paths::kSmbConf);
-  ConfigurationReader reader(conf, onlyShare != nullptr ? onlyShare : "");
+  ConfigurationReader reader(conf, conf.onlyShare);
   reader.ReadFile(0, smbConf, 0);
   // Without smb.conf Samba has no configuration, and no defaults to show.
   if (conf.readable) reader.Finish();
@@ -466,5 +628,36 @@ SambaConfiguration ReadSambaConfiguration(const char* onlyShare) {
     for (const std::string& problem : conf.problems) trevix_log::Error("%s", problem.c_str());
   }
   conf.includedBytes_.push_back(std::move(bytes));  // keeps smb.conf's bytes alive
+  return conf;
+}
+
+std::optional<SambaConfiguration> ReadChangedSambaConfiguration(std::string_view old, const SmbConfEdits& edits,
+                                                                const SambaConfiguration& before) {
+  const ResumePoint& point = before.resumePoint;
+  if (!before.partial || !point.valid || before.needsWholeReading) return std::nullopt;
+  // The changed stretch: from the resume point to the unchanged rest, or to
+  // the end.
+  const size_t end = point.hasTail ? point.tail : old.size();
+  if (!edits.Inside(point.at, end)) return std::nullopt;
+  SambaConfiguration conf;
+  conf.logProblems = false;
+  conf.partial = true;
+  conf.onlyShare = before.onlyShare;
+  conf.readable = old.data() != nullptr;
+  conf.files.push_back(host_paths::kSmbConf);
+  conf.problems.assign(before.problems.begin(), before.problems.begin() + static_cast<ptrdiff_t>(point.problems));
+  conf.fatalProblems = point.fatalProblems;
+  const std::string_view changed = conf.texts_.emplace_back(edits.Applied(old, point.at, end));
+  // The rest starts a line of the new content only when the changed stretch
+  // ends in a whole line that does not go on.
+  if (point.hasTail && !changed.empty()) {
+    const size_t lastLine = changed.size() < 2 ? 0 : changed.rfind('\n', changed.size() - 2) + 1;
+    if (changed.back() != '\n' || Continues(changed, lastLine, changed.size() - 1)) return std::nullopt;
+  }
+  ConfigurationReader reader(conf, conf.onlyShare);
+  reader.Resume(point, old);
+  reader.ReadFile(0, changed, 0, point.at);
+  if (point.hasTail) reader.TakeRest(before, old, point.tail, point.at + changed.size());
+  if (conf.readable) reader.Finish();
   return conf;
 }

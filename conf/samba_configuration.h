@@ -24,6 +24,7 @@
 #include <cstddef>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -80,8 +81,31 @@ struct ConfShare {
   }
 };
 
+// Where a partial reading for a change can be taken up again on the changed
+// content: the start of a line of smb.conf before which the change alters
+// nothing, and what the reader knew there. A change reads its new content
+// back from this line on instead of from the start.
+struct ResumePoint {
+  bool valid = false;
+  size_t at = 0;  // the line's first byte in smb.conf
+  std::array<EffectiveValue, kGlobalParameterCount> global;
+  std::array<EffectiveValue, kShareParameterCount> defaults;
+  size_t problems = 0;  // how many of the reading's problems come before it
+  size_t fatalProblems = 0;
+  bool skipping = false;  // in a share that the partial reading passes over
+  // The header that follows the share's last section, when there is one and
+  // no line from there on is a problem: a reading from `at` on can stop
+  // there and take what the rest of the file sets from this reading.
+  bool hasTail = false;
+  size_t tail = 0;
+  size_t tailProblems = 0;  // how many problems come before it
+};
+
 class SambaConfiguration;
+class SmbConfEdits;
 SambaConfiguration ReadSambaConfiguration(const char* onlyShare);
+std::optional<SambaConfiguration> ReadChangedSambaConfiguration(std::string_view old, const SmbConfEdits& edits,
+                                                                const SambaConfiguration& before);
 
 class SambaConfiguration {
  public:
@@ -105,9 +129,13 @@ class SambaConfiguration {
   // Only the global section and one share were read (see
   // ReadSambaConfiguration); the other shares are not in `shares`.
   bool partial = false;
+  std::string onlyShare;  // the share of a partial reading
   // A partial reading met a line that may make the share depend on other
   // shares (an include anywhere, a copy in it or of it): read it whole.
   bool needsWholeReading = false;
+  // Kept by a partial reading for editing of smb.conf without includes: the
+  // first header of its share, or the end of the file when there is none.
+  ResumePoint resumePoint;
 
   const EffectiveValue& Global(SambaParameter parameter) const {
     return global[static_cast<size_t>(parameter) - kShareParameterCount];
@@ -118,6 +146,9 @@ class SambaConfiguration {
  private:
   friend class ConfigurationReader;
   friend SambaConfiguration ReadSambaConfiguration(const char* onlyShare);
+  friend std::optional<SambaConfiguration> ReadChangedSambaConfiguration(std::string_view old,
+                                                                         const SmbConfEdits& edits,
+                                                                         const SambaConfiguration& before);
   // The shares by name, letter case ignored: an open-addressing table of
   // share indexes + 1 (0: empty), a power of two long, kept at most half full.
   void IndexShare(size_t share);
@@ -148,3 +179,15 @@ inline constexpr const char* kNoShare = "]";  // no share's name holds "]"
 // smb.conf (`sections`, `lines`), which only a change needs.
 SambaConfiguration ReadSambaConfiguration(std::string_view smbConf, bool logProblems = true,
                                           const char* onlyShare = nullptr, bool forEditing = false);
+// Reads the content that `edits` make of `old`, the smb.conf that `before`
+// is a partial reading for editing of, the way `before` was read (partly,
+// without logging), from before's resume point on: the bytes before it are
+// unchanged, and the reader starts from what it knew there. When the file
+// goes on unchanged after the share's last section, the reading stops there
+// and takes the global parameters that the rest sets from `before`: the rest
+// holds no line of the share, none that names it and no problem. Nothing
+// when the edits reach outside that stretch or the reading cannot be taken
+// up: the new content must then be read whole. `old` must outlive the
+// result.
+std::optional<SambaConfiguration> ReadChangedSambaConfiguration(std::string_view old, const SmbConfEdits& edits,
+                                                                const SambaConfiguration& before);

@@ -1,32 +1,12 @@
 #include "conf/share_edits.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "conf/conf_text.h"
 #include "conf/smb_conf_line.h"
 
 namespace {
-
-// A stretch of the old content and what takes its place.
-struct Edit {
-  size_t begin;
-  size_t end;
-  std::string replacement;
-};
-
-std::string Applied(std::string_view content, std::vector<Edit> edits) {
-  std::stable_sort(edits.begin(), edits.end(), [](const Edit& a, const Edit& b) { return a.begin < b.begin; });
-  std::string out;
-  out.reserve(content.size() + 256);
-  size_t copied = 0;
-  for (const Edit& edit : edits) {
-    out.append(content.substr(copied, edit.begin - copied));
-    out += edit.replacement;
-    copied = edit.end;
-  }
-  out.append(content.substr(copied));
-  return out;
-}
 
 // Where the text of a line ends: before its line feed, and before a carriage
 // return in front of that.
@@ -58,9 +38,55 @@ std::string NewLine(const ParameterSetting& setting) {
 
 }  // namespace
 
-std::string WithParametersSet(std::string_view smbConf, const SambaConfiguration& conf, size_t share,
-                              const std::vector<ParameterSetting>& settings) {
-  std::vector<Edit> edits;
+void SmbConfEdits::Add(size_t begin, size_t end, std::string replacement) {
+  // Kept in file order; an insertion goes after the edits that start where it does.
+  auto at = std::upper_bound(edits_.begin(), edits_.end(), begin,
+                             [](size_t position, const Edit& edit) { return position < edit.begin; });
+  edits_.insert(at, Edit{begin, end, std::move(replacement)});
+}
+
+bool SmbConfEdits::ChangesNothing(std::string_view old) const {
+  for (const Edit& edit : edits_) {
+    if (old.substr(edit.begin, edit.end - edit.begin) != edit.replacement) return false;
+  }
+  return true;
+}
+
+ContentPieces SmbConfEdits::Pieces(std::string_view old) const {
+  ContentPieces pieces;
+  size_t copied = 0;
+  for (const Edit& edit : edits_) {
+    pieces.Add(old.substr(copied, edit.begin - copied));
+    pieces.Add(edit.replacement);
+    copied = edit.end;
+  }
+  pieces.Add(old.substr(copied));
+  return pieces;
+}
+
+std::string SmbConfEdits::Applied(std::string_view old, size_t begin, size_t end) const {
+  std::string out;
+  out.reserve(end - begin + 256);
+  size_t copied = begin;
+  for (const Edit& edit : edits_) {
+    out.append(old.substr(copied, edit.begin - copied));
+    out += edit.replacement;
+    copied = edit.end;
+  }
+  out.append(old.substr(copied, end - copied));
+  return out;
+}
+
+bool SmbConfEdits::Inside(size_t begin, size_t end) const {
+  for (const Edit& edit : edits_) {
+    if (edit.begin < begin || edit.end > end) return false;
+  }
+  return true;
+}
+
+SmbConfEdits WithParametersSet(std::string_view smbConf, const SambaConfiguration& conf, size_t share,
+                               const std::vector<ParameterSetting>& settings) {
+  SmbConfEdits edits;
   std::string added;
   for (const ParameterSetting& setting : settings) {
     bool found = false;
@@ -73,7 +99,7 @@ std::string WithParametersSet(std::string_view smbConf, const SambaConfiguration
       while (valueStart < end && (smbConf[valueStart] == ' ' || smbConf[valueStart] == '\t')) ++valueStart;
       const std::string value = ValueFor(setting, line.row.inverted);
       if (!AlreadyReads(smbConf.substr(valueStart, end - valueStart), value, setting.parameter)) {
-        edits.push_back(Edit{valueStart, end, value});
+        edits.Add(valueStart, end, value);
       }
     }
     if (!found) added += NewLine(setting);
@@ -81,25 +107,26 @@ std::string WithParametersSet(std::string_view smbConf, const SambaConfiguration
   if (!added.empty()) {
     const size_t at = conf.shares[share].lastLine.end;
     if (at > 0 && smbConf[at - 1] != '\n') added.insert(0, "\n");
-    edits.push_back(Edit{at, at, added});
+    edits.Add(at, at, added);
   }
-  return Applied(smbConf, std::move(edits));
+  return edits;
 }
 
-std::string WithShareAdded(std::string_view smbConf, std::string_view name,
-                           const std::vector<ParameterSetting>& settings) {
-  std::string out(smbConf);
+SmbConfEdits WithShareAdded(std::string_view smbConf, std::string_view name,
+                            const std::vector<ParameterSetting>& settings) {
   // The leading line feed ends a last line that had none, or else leaves an
   // empty line between the old end and the new header.
-  out += "\n[";
+  std::string out = "\n[";
   out += name;
   out += "]\n";
   for (const ParameterSetting& setting : settings) out += NewLine(setting);
-  return out;
+  SmbConfEdits edits;
+  edits.Add(smbConf.size(), smbConf.size(), std::move(out));
+  return edits;
 }
 
-std::string WithShareRemoved(std::string_view smbConf, const SambaConfiguration& conf, size_t share) {
-  std::vector<Edit> edits;
+SmbConfEdits WithShareRemoved(std::string_view smbConf, const SambaConfiguration& conf, size_t share) {
+  SmbConfEdits edits;
   for (const SectionRange& range : conf.sections) {
     if (range.share != share || range.file != 0) continue;
     std::string kept;
@@ -113,9 +140,9 @@ std::string WithShareRemoved(std::string_view smbConf, const SambaConfiguration&
       }
       start = next;
     }
-    edits.push_back(Edit{range.begin, range.end, kept});
+    edits.Add(range.begin, range.end, kept);
   }
-  return Applied(smbConf, std::move(edits));
+  return edits;
 }
 
 std::string WhyNotServedAsAsked(const SambaConfiguration& before, const SambaConfiguration& after,

@@ -4,6 +4,7 @@
 // way and go ahead only when Samba would serve exactly what was asked, then
 // write the backup copy and replace the file.
 #include <cstring>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -89,25 +90,32 @@ struct CurrentFile {
 // The last steps of every change: the new content must be served as asked,
 // then the backup copy and the new file. `failed` is the caller's code for a
 // file that could not be written.
-int Finish(const CurrentFile& current, const std::string& content, std::string_view shareName,
+int Finish(const CurrentFile& current, const SmbConfEdits& edits, std::string_view shareName,
            const std::vector<ParameterSetting>* settings, int failed, std::string* problem) {
-  if (content == current.bytes.view()) return 0;  // nothing to change
-  // Read as the old content was read: partly, unless the new one needs more.
-  const std::string name(shareName);
-  SambaConfiguration after = ReadSambaConfiguration(content, false, current.conf.partial ? name.c_str() : nullptr);
+  const std::string_view old = current.bytes.view();
+  if (edits.ChangesNothing(old)) return 0;
+  // Read as the old content was read: partly, from the share's first line
+  // on, unless the new content needs more.
+  std::optional<SambaConfiguration> after = ReadChangedSambaConfiguration(old, edits, current.conf);
+  std::string whole;  // the new content in one piece, once a reading needs it
+  if (!after) {
+    whole = edits.Applied(old);
+    after = ReadSambaConfiguration(whole, false, current.conf.partial ? current.conf.onlyShare.c_str() : nullptr);
+  }
   std::string why;
-  if (after.needsWholeReading) {
-    after = ReadSambaConfiguration(content, false);
-    why = WhyNotServedAsAsked(ReadSambaConfiguration(current.bytes.view(), false), after, shareName, settings);
+  if (after->needsWholeReading) {
+    if (whole.empty()) whole = edits.Applied(old);
+    after = ReadSambaConfiguration(whole, false);
+    why = WhyNotServedAsAsked(ReadSambaConfiguration(old, false), *after, shareName, settings);
   } else {
-    why = WhyNotServedAsAsked(current.conf, after, shareName, settings);
+    why = WhyNotServedAsAsked(current.conf, *after, shareName, settings);
   }
   if (!why.empty()) {
     Tell(problem, "The change was not made: " + why);
     return -10;
   }
-  if (ReplaceBackupCopy(current.bytes.view()) != 0) return failed;
-  return ReplaceSmbConfAtomically(content) == 0 ? 0 : failed;
+  if (ReplaceBackupCopy(old) != 0) return failed;
+  return ReplaceSmbConfAtomically(edits.Pieces(old)) == 0 ? 0 : failed;
 }
 
 int RefuseIncluded(const ConfShare& share, std::string* problem) {
