@@ -84,8 +84,17 @@ void RecordShares(const char* className, const std::string& nameSpace,
 
 Snapshot TakeSnapshot(const std::string& nameSpace) {
   Snapshot snapshot;
+  // A share's setting instance is its share instance under the other class
+  // name (both come from the same builder), so smb.conf is read once and
+  // each share record is copied for the setting class.
   RecordShares(kShareClass, nameSpace, snapshot.shares);
-  RecordShares(kSettingClass, nameSpace, snapshot.shares);
+  const size_t shareCount = snapshot.shares.size();
+  snapshot.shares.reserve(2 * shareCount);
+  for (size_t i = 0; i < shareCount; ++i) {
+    InstanceRecord setting = snapshot.shares[i];
+    setting.className = kSettingClass;
+    snapshot.shares.push_back(std::move(setting));
+  }
   try {
     Recorder recorder(kServiceClass, {"SystemCreationClassName", "SystemName", "CreationClassName", "Name"},
                       snapshot.service);
