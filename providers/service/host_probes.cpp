@@ -14,7 +14,7 @@
 #include "conf/conf_text.h"
 #include "conf/host_paths.h"
 #include "conf/trevix_log.h"
-#include "providers/service/host_commands.h"
+#include "host_tools/run_program.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ constexpr const char* kInstallDateLabel = "Install Date:";
 constexpr size_t kInstallDateOffset = 14;  // the label's 13 characters and one blank
 constexpr size_t kInstallDateLength = 24;  // e.g. "Mon Aug  9 14:58:08 2010"
 
-bool Succeeded(const quendor::CommandOutcome& outcome) { return outcome.status == 0; }
+bool Succeeded(const host_tools::CommandOutcome& outcome) { return outcome.status == 0; }
 
 // A package name as rpm prints it: letters, digits and ._+~:- only. Anything
 // else is not handed to the detailed query.
@@ -88,7 +88,7 @@ std::vector<std::string> Fields(const std::string& text, char separator) {
 // Samba as rpm knows it: the first of the two package queries that succeeds.
 std::optional<quendor::SambaPackage> SambaFromRpm() {
   for (const char* query : {kFirstPackageQuery, kSecondPackageQuery}) {
-    quendor::CommandOutcome outcome = quendor::RunShellCommand(query);
+    host_tools::CommandOutcome outcome = host_tools::RunShellCommand(query);
     if (Succeeded(outcome)) {
       return quendor::SambaPackage{quendor::SambaPackage::Source::kRpm,
                                    WithoutClosingLineFeeds(outcome.output), std::string()};
@@ -102,9 +102,9 @@ std::optional<quendor::SambaPackage> SambaFromRpm() {
 // configuration kept ("deinstall ok config-files") or one dpkg merely heard
 // of ("unknown ok not-installed") does not count.
 std::optional<quendor::SambaPackage> SambaFromDpkg() {
-  quendor::CommandOutcome query = quendor::RunProgram(
+  host_tools::CommandOutcome query = host_tools::RunProgram(
       {host_paths::kDpkgQuery, "--show", kDpkgShowFormat, kDpkgPackage},
-      quendor::StandardError::kDiscard);
+      host_tools::StandardError::kDiscard);
   if (!Succeeded(query)) return std::nullopt;
   for (const std::string& line : Fields(query.output, '\n')) {
     const std::vector<std::string> fields = Fields(line, '\t');
@@ -167,7 +167,7 @@ std::string getInstalledRPMDate() {
 
 std::string getLocalSID() {
   trevix_log::Trace("%s", "coming to VLX_SambaFileExportService::getLocalSID");
-  quendor::CommandOutcome net = quendor::RunShellCommand(kLocalSidCommand);
+  host_tools::CommandOutcome net = host_tools::RunShellCommand(kLocalSidCommand);
   if (Succeeded(net)) {
     // "SID for domain HOST is: S-1-5-21-..." : the SID is the fifth token after "SID".
     std::vector<std::string> tokens = Tokens(net.output, ": \n\r\t\v");
@@ -185,6 +185,8 @@ std::string getLocalSID() {
 }
 
 namespace quendor {
+using host_tools::CommandOutcome;
+using host_tools::RunProgram;
 
 SambaPackage FindSambaPackage() {
   trevix_log::Trace("%s", "comimg to VLX_SambaFileExportService::getInstalledRPMName");

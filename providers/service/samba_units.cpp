@@ -8,9 +8,11 @@
 
 #include "conf/host_paths.h"
 #include "conf/trevix_log.h"
-#include "providers/service/host_commands.h"
+#include "host_tools/run_program.h"
 
 namespace quendor {
+using host_tools::CommandOutcome;
+using host_tools::RunProgram;
 namespace {
 
 // The smb unit and its nmb companion, for each naming, in the order asked.
