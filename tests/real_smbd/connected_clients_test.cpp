@@ -58,5 +58,29 @@ TEST_F(ConnectedClientsTest, AConnectedGuestStopsWritingOnceTheShareIsReadOnly) 
   EXPECT_FALSE(Written("fresh"));
 }
 
+TEST_F(ConnectedClientsTest, AConnectedGuestLosesTheShareWhenItMovesAndFindsItsNewPlaceAgain) {
+  sim_.WriteFile("/run/shares/other/moved-here", "");
+  real_smbd::Session guest("guest", "pub");
+  EXPECT_EQ(guest.Run("mkdir before"), "");
+
+  ValueList in = Goal("Samba:pub\"");
+  in.set("SharedElementPath", "/run/shares/other");
+  const cmpihost::Outcome outcome = Call("ModifyExportedShare", in);
+  ASSERT_TRUE(outcome.ok()) << outcome.status.text();
+  EXPECT_EQ(outcome.returnValue(), Value::Uint32(0));
+
+  const std::string answer = guest.Run("ls");
+  EXPECT_TRUE(real_smbd::Denied(answer)) << answer;
+  const std::string listing = real_smbd::RunOnce("pub", "ls");
+  EXPECT_NE(listing.find("moved-here"), std::string::npos) << listing;
+  EXPECT_EQ(listing.find("before"), std::string::npos) << listing;
+}
+
+TEST_F(ConnectedClientsTest, StartedFollowsTheRealSmbd) {
+  EXPECT_EQ(ServiceInstance().properties.at("Started"), Value::Boolean(true));
+  server_.reset();
+  EXPECT_EQ(ServiceInstance().properties.at("Started"), Value::Boolean(false));
+}
+
 }  // namespace
 }  // namespace service_test

@@ -50,8 +50,11 @@
 REAL_SMBD_RUN=/run/real-smbd
 REAL_SMBD_KEPT=/usr/libexec/simhost/samba
 REAL_SMBD_DIRS=(/var/lib/samba /var/cache/samba /var/log/samba /run/samba)
-# The files real_smbd_prepare replaces; real_smbd_stop puts back what it found.
-REAL_SMBD_REPLACED=(/usr/sbin/smbd /usr/sbin/nmbd /etc/init.d/smbd /etc/init.d/nmbd /etc/init.d/smb /etc/init.d/nmb)
+# The files real_smbd_prepare replaces, and smbcontrol, which a test may
+# replace to see the server's tools fail: real_smbd_stop puts back what
+# real_smbd_prepare found.
+REAL_SMBD_REPLACED=(/usr/sbin/smbd /usr/sbin/nmbd /etc/init.d/smbd /etc/init.d/nmbd /etc/init.d/smb /etc/init.d/nmb
+                    /usr/bin/smbcontrol)
 REAL_SMBD_TIMEOUT=${REAL_SMBD_TIMEOUT:-15}
 
 real_smbd_fail() {
@@ -130,23 +133,19 @@ real_smbd_alive() {      # PID
   state=$(awk '{ print $3 }' "/proc/$1/stat" 2>/dev/null) && [ "$state" != Z ]
 }
 
-# The daemons that the pid files in the private /run/samba name, and the
-# processes they started (smbd's one per client).
+# The processes that run the daemons real_smbd_prepare installed: their
+# program is that very file (the copy in the simulated /usr), never the
+# machine's own smbd. smbd's helpers (notifyd, cleanupd) count: they outlive
+# a main smbd that Debian's init script stops.
 real_smbd_pids() {
-  local daemons=() file proc
-  local pid
-  for file in /run/samba/smbd.pid /run/samba/nmbd.pid; do
-    pid=$(tr -dc 0-9 <"$file" 2>/dev/null)
-    case $(readlink "/proc/$pid/exe" 2>/dev/null) in
-      /usr/sbin/smbd | /usr/sbin/nmbd) daemons+=("$pid") ;;
-    esac
-  done
-  [ ${#daemons[@]} -gt 0 ] || return 0
-  printf '%s\n' "${daemons[@]}"
+  local proc program
   for proc in /proc/[0-9]*; do
-    [[ " ${daemons[*]} " == *" $(awk '{ print $4 }' "$proc/stat" 2>/dev/null) "* ]] && echo "${proc#/proc/}"
+    for program in /usr/sbin/smbd /usr/sbin/nmbd; do
+      if [ "$proc/exe" -ef "$program" ] && real_smbd_alive "${proc#/proc/}"; then
+        echo "${proc#/proc/}"
+      fi
+    done
   done
-  return 0
 }
 
 real_smbd_stop() {
