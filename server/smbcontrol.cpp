@@ -22,7 +22,9 @@ std::string HowItEnded(const host_tools::CommandOutcome& outcome) {
 
 DoorAnswer RunSmbcontrol(const std::vector<std::string>& arguments) {
   if (access(host_paths::kSmbcontrol, X_OK) != 0) return {DoorAnswer::Kind::kToolMissing, ""};
-  std::vector<std::string> argv = {host_paths::kSmbcontrol};
+  // "--" ends smbcontrol's options: a share named "-dash" would otherwise
+  // be read as the option -d (its debug level).
+  std::vector<std::string> argv = {host_paths::kSmbcontrol, "--"};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
   const host_tools::CommandOutcome outcome =
       host_tools::RunProgram(argv, host_tools::StandardError::kInherit, kSmbcontrolTimeLimitMs);

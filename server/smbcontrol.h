@@ -24,7 +24,7 @@ struct DoorAnswer {
 // hung tool must not hold the object manager's thread, nor the change lock.
 inline constexpr int kSmbcontrolTimeLimitMs = 10000;
 
-// Runs /usr/bin/smbcontrol with these arguments (destination, message type,
+// Runs "/usr/bin/smbcontrol -- <arguments>" (destination, message type,
 // parameters), without a shell.
 DoorAnswer RunSmbcontrol(const std::vector<std::string>& arguments);
 

@@ -34,9 +34,10 @@ struct ServerCase {
   std::vector<std::string> errors;  // LOG_ERR lines
 };
 
-const std::vector<std::string> kReload = {"all", "reload-config"};
-const std::vector<std::string> kClose = {"smbd", "close-share", "data"};
-const std::vector<std::string> kCloseNew = {"smbd", "close-share", "new"};
+// "--" first: no share name is ever read as one of smbcontrol's options.
+const std::vector<std::string> kReload = {"--", "all", "reload-config"};
+const std::vector<std::string> kClose = {"--", "smbd", "close-share", "data"};
+const std::vector<std::string> kCloseNew = {"--", "smbd", "close-share", "new"};
 
 class RunningServerTest : public ::testing::TestWithParam<ServerCase> {
  protected:
