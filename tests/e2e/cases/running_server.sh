@@ -2,6 +2,10 @@
 # change and to new ones, and the Samba service started and stopped through
 # Debian's init scripts (tests/real_smbd/real_smbd.sh runs the server).
 
+# Without the machine's Samba (packages samba, smbclient) nothing here applies.
+missing=$(real_smbd_missing)
+[ -z "$missing" ] || skip_in "$E2E_CIMOM" "$missing"
+
 SMB_USER=alice
 SMB_PASSWORD=alice-pw
 
