@@ -8,7 +8,8 @@
 //  - the time from the rename of a new smb.conf (one share's comment changed)
 //    over the old one to the first of its indications leaving the provider
 //    (the moment the provider hands it to the broker's deliverIndication);
-// and the ratio of the two, pair by pair; then the CPU time (user + system
+// and the ratio of the two, pair by pair, each pair once the watch has
+// finished the change before (the service's commands too); then the CPU time (user + system
 // clock ticks) that the watch thread takes over an idle spell with no change
 // at all.
 // A Markdown table goes to stdout and, with --results, to FILE.
@@ -98,6 +99,32 @@ long long ThreadTicks(const std::string& tid) {
   return utime + stime;
 }
 
+// The state letter of one thread of this process (R, S, D, ...).
+char ThreadState(const std::string& tid) {
+  std::ifstream in("/proc/self/task/" + tid + "/stat");
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::size_t paren = text.rfind(')');
+  return paren == std::string::npos || paren + 2 >= text.size() ? '?' : text[paren + 2];
+}
+
+bool HasChildren(const std::string& tid) {
+  std::ifstream in("/proc/self/task/" + tid + "/children");
+  std::string children;
+  return static_cast<bool>(in >> children);
+}
+
+// Waits until the watch thread has finished what a change gave it (the
+// service's commands included): asleep, with no command running, twice in a
+// row.
+void WaitUntilIdle(const std::string& tid) {
+  const Clock::time_point limit = Clock::now() + std::chrono::seconds(60);
+  for (int quiet = 0; quiet < 2;) {
+    if (Clock::now() > limit) throw std::runtime_error("the watch thread did not settle");
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    quiet = ThreadState(tid) == 'S' && !HasChildren(tid) ? quiet + 1 : 0;
+  }
+}
+
 void Replace(const std::string& text) {
   const std::string fresh = std::string(kSmbConf) + ".new";
   simhost::SimulatedHost::WriteFile(fresh, text);
@@ -146,6 +173,19 @@ int main(int argc, char** argv) {
     cmpihost::InstanceMI shares = vantrel.instanceMI("tallowen", bench::BenchPrincipal());
     const cmpihost::ObjectPath filterClass("root/cimv2", "CIM_InstModification");
     const cmpihost::ObjectPath shareClass("root/cimv2", "VLX_SambaFileShare");
+    // Activates the filter (indications are enabled once) and returns the
+    // watch thread it starts.
+    const auto StartWatch = [&] {
+      const std::set<std::string> before = Threads();
+      if (!indications.activateFilter(bench::BenchPrincipal(), "CIM_InstModification", filterClass).ok() ||
+          !indications.enableIndications(bench::BenchPrincipal()).ok()) {
+        throw std::runtime_error("the indication provider did not activate");
+      }
+      for (const std::string& tid : Threads()) {
+        if (before.count(tid) == 0) return tid;
+      }
+      throw std::runtime_error("no watch thread started");
+    };
 
     std::ostringstream table;
     const std::string loadBefore = LoadAverage();
@@ -155,10 +195,7 @@ int main(int argc, char** argv) {
     for (int size : options.sizes) {
       const std::string base = bench::GenerateSmbConf(size);
       bench::InstallSmbConf(base);
-      if (!indications.activateFilter(bench::BenchPrincipal(), "CIM_InstModification", filterClass).ok() ||
-          !indications.enableIndications(bench::BenchPrincipal()).ok()) {
-        throw std::runtime_error("the indication provider did not activate");
-      }
+      const std::string watchThread = StartWatch();
       const std::string share = bench::MiddleShareName(size);
       const std::string header = "[" + share + "]\n";
       const std::size_t found = base.find(header);
@@ -168,6 +205,7 @@ int main(int argc, char** argv) {
       at = at == std::string::npos ? base.size() : at + 1;
       Series latency, enumeration, ratio;
       for (int run = 0; run < options.repetitions; ++run) {
+        WaitUntilIdle(watchThread);
         const Clock::time_point start = Clock::now();
         const cmpihost::Outcome outcome = shares.enumInstances(bench::BenchPrincipal(), shareClass);
         enumeration.values.push_back(Milliseconds(Clock::now() - start));
@@ -182,8 +220,6 @@ int main(int argc, char** argv) {
         if (!broker.waitForDeliveries(2, std::chrono::seconds(60))) throw std::runtime_error("no indication arrived");
         latency.values.push_back(Milliseconds(broker.delivered().front().deliveredAt - renamed));
         ratio.values.push_back(latency.values.back() / enumeration.values.back());
-        // Let the watch finish the change (the service) before the next pair.
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
       }
       indications.deActivateFilter(bench::BenchPrincipal(), "CIM_InstModification", filterClass);
       table << "| " << size << " | " << Format(latency.Median()) << " (" << Format(latency.Min()) << "–"
@@ -196,13 +232,7 @@ int main(int argc, char** argv) {
 
     // The idle watch: started, then left alone.
     bench::InstallSmbConf(bench::GenerateSmbConf(options.sizes.front()));
-    const std::set<std::string> before = Threads();
-    indications.activateFilter(bench::BenchPrincipal(), "CIM_InstModification", filterClass);
-    std::string watchThread;
-    for (const std::string& tid : Threads()) {
-      if (before.count(tid) == 0) watchThread = tid;
-    }
-    if (watchThread.empty()) throw std::runtime_error("no watch thread started");
+    const std::string watchThread = StartWatch();
     const long long ticksBefore = ThreadTicks(watchThread);
     std::this_thread::sleep_for(std::chrono::seconds(options.idleSeconds));
     const long long idleTicks = ThreadTicks(watchThread) - ticksBefore;
