@@ -22,14 +22,14 @@ std::vector<LifecycleChange> CompareShares(const ShareSnapshot& before, const Sh
   std::vector<ShareChange> deletions;
   for (size_t i = 0; i < before.shares.size(); ++i) {
     const bool kept = (i < after.shares.size() && after.shares[i] == before.shares[i]) ||
-                      after.Find(before.shares[i]->name) < after.shares.size();
+                      after.Find(before.shares[i]->name, i) < after.shares.size();
     if (!kept) deletions.push_back({ChangeKind::Deletion, before.shares[i].get(), nullptr});
   }
   std::vector<ShareChange> others;
   for (size_t i = 0; i < after.shares.size(); ++i) {
     if (i < before.shares.size() && before.shares[i] == after.shares[i]) continue;
     const ShareReading* now = after.shares[i].get();
-    const size_t previous = before.Find(now->name);
+    const size_t previous = before.Find(now->name, i);
     if (previous == before.shares.size()) {
       others.push_back({ChangeKind::Creation, now, nullptr});
     } else if (before.shares[previous].get() != now && !before.shares[previous]->instance.SameValues(now->instance)) {

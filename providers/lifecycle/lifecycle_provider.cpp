@@ -96,10 +96,9 @@ class WatchRun {
   void DeliverChanges(const CmpiContext& context) {
     const BrokerMark mark(broker_);
     try {
-      ShareSnapshot now = ReadShares(nameSpace_, shares_);
-      const std::vector<LifecycleChange> changes = CompareShares(shares_, now);
-      shares_ = std::move(now);
-      Deliver(context, changes);
+      // The reading before goes only once the indications are on their way.
+      const ShareSnapshot before = std::exchange(shares_, ReadShares(nameSpace_, shares_));
+      Deliver(context, CompareShares(before, shares_));
     } catch (const CmpiStatus& status) {
       trevix_log::Error("Cannot read the shares after a change of %s: %s", host_paths::kSmbConf,
                         status.msg() != nullptr ? status.msg() : "no message");

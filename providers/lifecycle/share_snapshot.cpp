@@ -102,8 +102,7 @@ InstanceRecord BuildShareInstance(Reading& reading, const char* shareName, std::
 // A ShareInfoCallback whose user data is the Reading.
 int ReadShare(const char* shareName, std::vector<std::string> values, void* userData) {
   Reading& reading = *static_cast<Reading*>(userData);
-  const size_t index = reading.after.shares.size();
-  const size_t same = reading.before.Find(shareName);
+  const size_t same = reading.before.Find(shareName, reading.after.shares.size());
   if (same < reading.before.shares.size() && reading.before.shares[same]->values == values) {
     reading.after.shares.push_back(reading.before.shares[same]);
   } else {
@@ -113,7 +112,6 @@ int ReadShare(const char* shareName, std::vector<std::string> values, void* user
     share->values = std::move(values);
     reading.after.shares.push_back(std::move(share));
   }
-  reading.after.byName.emplace(reading.after.shares.back()->name, index);
   return 0;
 }
 
@@ -125,15 +123,19 @@ int KeepLines(const char*, std::vector<std::string> lines, void* kept) {
 
 }  // namespace
 
-size_t ShareSnapshot::Find(std::string_view name) const {
-  const auto found = byName.find(name);
-  return found == byName.end() ? shares.size() : found->second;
+size_t ShareSnapshot::Find(std::string_view name, size_t hint) const {
+  if (hint < shares.size() && shares[hint]->name == name) return hint;
+  if (byName_.empty()) {
+    byName_.reserve(shares.size());
+    for (size_t i = 0; i < shares.size(); ++i) byName_.emplace(shares[i]->name, i);
+  }
+  const auto found = byName_.find(name);
+  return found == byName_.end() ? shares.size() : found->second;
 }
 
 ShareSnapshot ReadShares(const std::string& nameSpace, const ShareSnapshot& before) {
   Reading reading{before, nameSpace, {}, {}, nullptr};
   reading.after.shares.reserve(before.shares.size());
-  reading.after.byName.reserve(before.shares.size());
   CLIGetSambaSharesWithInfo(ReadShare, &reading);
   CLIGetSambaShareInfo(KeepLines, "global", &reading.after.global);
   return std::move(reading.after);

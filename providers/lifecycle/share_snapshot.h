@@ -39,15 +39,18 @@ struct ShareSnapshot {
   // In file order. A share unchanged since the reading before shares its
   // reading with that one.
   std::vector<std::shared_ptr<const ShareReading>> shares;
-  // The index of the first share of every name, by name (views of the names
-  // in `shares`).
-  std::unordered_map<std::string_view, size_t> byName;
   // The global section's parameter lines, read right after the shares: what
   // the service shows of smb.conf at the same moment.
   std::vector<std::string> global;
 
-  // The index of the share named exactly `name`, or shares.size().
-  size_t Find(std::string_view name) const;
+  // The index of the share named exactly `name`, or shares.size(). Looks at
+  // `hint` first: a share mostly keeps its place from one reading to the next.
+  size_t Find(std::string_view name, size_t hint) const;
+
+ private:
+  // The index of every name (views of the names in `shares`), made by the
+  // first lookup that the hint does not answer.
+  mutable std::unordered_map<std::string_view, size_t> byName_;
 };
 
 // Reads smb.conf now, in `nameSpace`. A share with the name and the values of
