@@ -55,7 +55,7 @@ int CLICheckSharePath(const char* path);
 // does (conf/samba_configuration.h), edits the lines Samba reads for the
 // share, and reads the new content the same way: only when Samba would serve
 // exactly what was asked, with every other share and the global parameters
-// as they were, does it write the backup copy and replace the file
+// as they were, does it keep the old file as the backup and replace it
 // atomically; otherwise it returns -10 and the file stays as it was. Share
 // names compare as Samba compares them, ignoring ASCII letter case: the share
 // is every section of that name. Codes common to all:

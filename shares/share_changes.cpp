@@ -2,7 +2,7 @@
 // sequence on smb.conf: read it as Samba does, edit the lines that Samba
 // reads for the share (conf/share_edits.h), read the new content the same
 // way and go ahead only when Samba would serve exactly what was asked, then
-// write the backup copy and replace the file.
+// keep the old file as the backup and replace it.
 #include <cstring>
 #include <optional>
 #include <string>
@@ -107,8 +107,8 @@ void ApplyWrittenChange(ChangeKind kind, std::string_view shareName, const Samba
 }
 
 // The last steps of every change: the new content must be served as asked,
-// then the backup copy and the new file, then the running server. `failed`
-// is the caller's code for a file that could not be written.
+// then the backup and the new file, then the running server. `failed` is
+// the caller's code for a file that could not be written.
 int Finish(const CurrentFile& current, const SmbConfEdits& edits, ChangeKind kind, std::string_view shareName,
            const std::vector<ParameterSetting>* settings, int failed, std::string* problem,
            ServerStep* serverStep) {
@@ -134,8 +134,7 @@ int Finish(const CurrentFile& current, const SmbConfEdits& edits, ChangeKind kin
     Tell(problem, "The change was not made: " + why);
     return -10;
   }
-  if (ReplaceBackupCopy(old) != 0) return failed;
-  if (ReplaceSmbConfAtomically(edits.Pieces(old)) != 0) return failed;
+  if (ReplaceSmbConfKeepingBackup(old, edits.Pieces(old)) != 0) return failed;
   ApplyWrittenChange(kind, shareName, current.conf, *after, serverStep);
   return 0;
 }
