@@ -12,7 +12,8 @@
 #   real_smbd_prepare        a Debian host with Samba installed and stopped: the
 #                            machine's smbd and nmbd at /usr/sbin, Debian's
 #                            /etc/init.d/smbd and nmbd (the simulated host's fake
-#                            /etc/init.d/smb and nmb go), and tmpfs file systems
+#                            /etc/init.d/smb and nmb go), the machine's own
+#                            smbcontrol and smbstatus, and tmpfs file systems
 #                            of their own over Samba's state, cache, log and
 #                            lock/pid directories (/var/lib/samba,
 #                            /var/cache/samba, /var/log/samba, /run/samba)
@@ -53,6 +54,9 @@ REAL_SMBD_DIRS=(/var/lib/samba /var/cache/samba /var/log/samba /run/samba)
 # The files real_smbd_prepare replaces, and smbcontrol, which a test may
 # replace to see the server's tools fail: real_smbd_stop puts back what
 # real_smbd_prepare found.
+# Samba's tools that the simulated host may fake (simhost's fake-command runs
+# the machine's own program for a name in /run/simhost/real).
+REAL_SMBD_TOOLS=(smbcontrol smbstatus)
 REAL_SMBD_REPLACED=(/usr/sbin/smbd /usr/sbin/nmbd /etc/init.d/smbd /etc/init.d/nmbd /etc/init.d/smb /etc/init.d/nmb
                     /usr/bin/smbcontrol)
 REAL_SMBD_TIMEOUT=${REAL_SMBD_TIMEOUT:-15}
@@ -98,6 +102,11 @@ real_smbd_prepare() {
       install -m 0755 "$REAL_SMBD_KEPT/init.d-$script" "/etc/init.d/$script" || return 1
   done
   rm -f /etc/init.d/smb /etc/init.d/nmb
+  # Where the simulated host fakes Samba's tools, the machine's own answer.
+  local tool
+  for tool in "${REAL_SMBD_TOOLS[@]}"; do
+    mkdir -p /run/simhost/real && : >"/run/simhost/real/$tool"
+  done
   local dir
   for dir in "${REAL_SMBD_DIRS[@]}"; do
     real_smbd_mounted "$dir" || { mkdir -p "$dir" && mount -t tmpfs -o mode=0755 real-smbd "$dir"; } || return 1
@@ -175,6 +184,10 @@ real_smbd_stop() {
   for file in "${REAL_SMBD_REPLACED[@]}"; do
     rm -f "$file"
     [ ! -e "$REAL_SMBD_RUN/saved/${file//\//_}" ] || cp -a "$REAL_SMBD_RUN/saved/${file//\//_}" "$file"
+  done
+  local tool
+  for tool in "${REAL_SMBD_TOOLS[@]}"; do
+    rm -f "/run/simhost/real/$tool"
   done
   rm -rf "$REAL_SMBD_RUN"
 }
