@@ -2,7 +2,8 @@
 // sequence on smb.conf: read it as Samba does, edit the lines that Samba
 // reads for the share (conf/share_edits.h), read the new content the same
 // way and go ahead only when Samba would serve exactly what was asked, then
-// write the backup copy and replace the file.
+// write the backup copy and replace the file. A share that Samba reads from
+// its registry is changed there (registry_changes.h).
 #include <cstring>
 #include <optional>
 #include <string>
@@ -17,6 +18,8 @@
 #include "conf/samba_configuration.h"
 #include "conf/share_edits.h"
 #include "conf/trevix_log.h"
+#include "shares/change_reading.h"
+#include "shares/registry_changes.h"
 #include "shares/share_access.h"
 
 namespace {
@@ -37,11 +40,6 @@ bool EndsWithContinuation(const char* text) {
 bool IsSafeLineEnd(const char* text) { return !HoldsLineBreak(text) && !EndsWithContinuation(text); }
 
 bool IsUsableShareName(const char* name) { return name[0] != '\0' && !HoldsLineBreak(name); }
-
-void Tell(std::string* problem, const std::string& text) {
-  trevix_log::Error("%s", text.c_str());
-  if (problem != nullptr) *problem = text;
-}
 
 // The setting of a share parameter named `key` (any of its names) to
 // `value`, both trimmed: booleans become "Yes" or "No". 0, or -5 for a key
@@ -71,26 +69,10 @@ int MakeSetting(const char* key, const char* value, ParameterSetting& setting, s
   return 0;
 }
 
-// Reads smb.conf under the caller's lock, as Samba reads it: only the global
-// section and the share `shareName` when no other share can depend on it.
-struct CurrentFile {
-  FileBytes bytes;
-  bool read = false;
-  SambaConfiguration conf;
-
-  explicit CurrentFile(const char* shareName) {
-    read = ReadWholeFile(host_paths::kSmbConf, bytes);
-    const std::string_view text = read ? bytes.view() : std::string_view();
-    // The partial reading logs nothing: a whole reading may follow.
-    conf = ReadSambaConfiguration(text, false, shareName, true);
-    if (conf.needsWholeReading) conf = ReadSambaConfiguration(text, true, nullptr, true);
-  }
-};
-
-// The last steps of every change: the new content must be served as asked,
-// then the backup copy and the new file. `failed` is the caller's code for a
-// file that could not be written.
-int Finish(const CurrentFile& current, const SmbConfEdits& edits, std::string_view shareName,
+// The last steps of every change of smb.conf: the new content must be
+// served as asked, then the backup copy and the new file. `failed` is the
+// caller's code for a file that could not be written.
+int Finish(CurrentReading& current, const SmbConfEdits& edits, std::string_view shareName,
            const std::vector<ParameterSetting>* settings, int failed, std::string* problem) {
   const std::string_view old = current.bytes.view();
   if (edits.ChangesNothing(old)) return 0;
@@ -98,24 +80,20 @@ int Finish(const CurrentFile& current, const SmbConfEdits& edits, std::string_vi
   // on, unless the new content needs more.
   std::optional<SambaConfiguration> after = ReadChangedSambaConfiguration(old, edits, current.conf);
   std::string whole;  // the new content in one piece, once a reading needs it
-  if (!after) {
-    whole = edits.Applied(old);
-    after = ReadSambaConfiguration(whole, false, current.conf.partial ? current.conf.onlyShare.c_str() : nullptr);
-  }
-  std::string why;
-  if (after->needsWholeReading) {
-    if (whole.empty()) whole = edits.Applied(old);
-    after = ReadSambaConfiguration(whole, false);
-    why = WhyNotServedAsAsked(ReadSambaConfiguration(old, false), *after, shareName, settings);
-  } else {
-    why = WhyNotServedAsAsked(current.conf, *after, shareName, settings);
-  }
+  if (!after || after->needsWholeReading) whole = edits.Applied(old);
+  const std::string why = WhyNotServed(current, whole, current.registry, shareName, settings, std::move(after));
   if (!why.empty()) {
     Tell(problem, "The change was not made: " + why);
     return -10;
   }
   if (ReplaceBackupCopy(old) != 0) return failed;
   return ReplaceSmbConfAtomically(edits.Pieces(old)) == 0 ? 0 : failed;
+}
+
+// A change that needs the registry, which could not be read: -11.
+int RefuseUnreadRegistry(const CurrentReading& current, std::string* problem) {
+  Tell(problem, "The change was not made: " + current.conf.registryProblem);
+  return -11;
 }
 
 int RefuseIncluded(const ConfShare& share, std::string* problem) {
@@ -148,12 +126,16 @@ int CLICreateSambaShare(const char* shareName, const char* path, const char* com
   }
 
   SmbConfChangeLock lock;
-  CurrentFile current(shareName);
+  CurrentReading current(shareName);
+  if (!current.conf.registryProblem.empty()) return RefuseUnreadRegistry(current, problem);
   // [DATA] beside [data] would be read by Samba as more lines of data, also
-  // when [data] lives in an included file.
+  // when [data] lives in an included file or in the registry.
   if (current.conf.FindShare(shareName) < current.conf.shares.size()) return -1;
   if (const int pathCheck = CLICheckSharePath(path)) return pathCheck;
-  if (!lock.Held() || !current.read) return -4;
+  if (!lock.Held()) return -4;
+  // Samba reads only the registry: a share in smb.conf would not be served.
+  if (current.conf.registryOnly) return CreateRegistryShare(current, shareName, settings, problem);
+  if (!current.read) return -4;
   return Finish(current, WithShareAdded(current.bytes.view(), shareName, settings), shareName, &settings,
                 -4, problem);
 }
@@ -182,12 +164,16 @@ int CLIModifySambaShare(const char* shareName, const std::vector<std::pair<std::
   }
 
   SmbConfChangeLock lock;
-  CurrentFile current(shareName);
+  CurrentReading current(shareName);
+  if (!current.conf.registryProblem.empty()) return RefuseUnreadRegistry(current, problem);
   const size_t index = current.conf.FindShare(shareName);
   if (index == current.conf.shares.size()) return -1;
   const ConfShare& share = current.conf.shares[index];
-  if (share.inIncludedFile) return RefuseIncluded(share, problem);
+  // The registry's values win over the file's: a share there changes there.
+  const bool inRegistry = share.registrySection >= 0;
+  if (share.inIncludedFile && !inRegistry) return RefuseIncluded(share, problem);
   if (!lock.Held()) return -4;
+  if (inRegistry) return ModifyRegistryShare(current, index, settings, problem);
   for (const auto& [key, value] : keysAndValues) {
     trevix_log::Trace("%s property do not exists alredy thus adding", key.c_str());
   }
@@ -207,7 +193,8 @@ int CLIDeleteSambaShare(const char* shareName, std::string* problem) {
   if (IsGlobalSectionName(shareName)) return -6;
 
   SmbConfChangeLock lock;
-  CurrentFile current(shareName);
+  CurrentReading current(shareName);
+  if (!current.conf.registryProblem.empty()) return RefuseUnreadRegistry(current, problem);
   const size_t index = current.conf.FindShare(shareName);
   if (index == current.conf.shares.size()) {
     trevix_log::Error("Section %s does not exists", shareName);
@@ -216,6 +203,7 @@ int CLIDeleteSambaShare(const char* shareName, std::string* problem) {
   const ConfShare& share = current.conf.shares[index];
   if (share.inIncludedFile) return RefuseIncluded(share, problem);
   if (!lock.Held()) return -2;
+  if (share.registrySection >= 0) return DeleteRegistryShare(current, index, problem);
   return Finish(current, WithShareRemoved(current.bytes.view(), current.conf, index), share.name, nullptr, -2,
                 problem);
 }
