@@ -13,6 +13,10 @@
 //  - except `net conf`, which runs the machine's own net (UseRealCommand),
 //    so that Samba's registry is read and changed as on a real host: the
 //    simulation's own /var/lib/samba/registry.tdb, empty in a fresh host;
+//  - Samba is not installed, and the machine's own daemons (smbd, nmbd) and
+//    Debian init scripts (/etc/init.d/smbd, nmbd) are gone from their
+//    places; copies wait in /usr/libexec/simhost/samba for the tests that
+//    start a real smbd (tests/real_smbd/real_smbd.sh puts them back);
 //  - dpkg's database (/var/lib/dpkg) is the machine's, seen through the
 //    overlay, so a test may lay or remove a package's file list there;
 //  - systemd does not run (/run/systemd/system is absent) until a test says
