@@ -9,8 +9,9 @@
 // one enumInstances of VLX_SambaFileShare through libtallowen and one run of
 // `net conf list` (started the way the providers start it, its output read
 // to the end) take turns, after one pair of warm-up, and each pair gives the
-// ratio of the two. A Markdown table goes to stdout and, with --results, to
-// FILE.
+// ratio of the two. Beside them, what the model's reading of that listing
+// takes on its own (no net run). A Markdown table goes to stdout and, with
+// --results, to FILE.
 #include <unistd.h>
 
 #include <algorithm>
@@ -28,6 +29,8 @@
 #include "cmpihost/host.h"
 #include "cmpihost/provider.h"
 #include "conf/host_paths.h"
+#include "conf/registry_listing.h"
+#include "conf/samba_configuration.h"
 #include "host_tools/run_program.h"
 #include "provider_benchmarks.h"
 #include "simulated_host.h"
@@ -120,10 +123,12 @@ int main(int argc, char** argv) {
     std::ostringstream table;
     const std::string loadBefore = LoadAverage();
     table << "| registry shares (" << options.shares << "), smb.conf | `enumInstances` (ms) | `net conf list` (ms) "
-          << "| ratio, median | min | max | pairs |\n|---|--:|--:|--:|--:|--:|--:|\n";
+          << "| ratio, median | min | max | pairs | reading the listing alone (ms) |\n"
+          << "|---|--:|--:|--:|--:|--:|--:|--:|\n";
     for (const char* mode : {"config backend = registry", "include = registry"}) {
-      bench::InstallSmbConf(std::string("[global]\n\t") + mode + "\n");
-      Series enumeration, listing, ratio;
+      const std::string smbConf = std::string("[global]\n\t") + mode + "\n";
+      bench::InstallSmbConf(smbConf);
+      Series enumeration, listing, ratio, reading;
       for (int pair = 0; pair <= options.pairs; ++pair) {
         Clock::time_point start = Clock::now();
         const cmpihost::Outcome outcome = shares.enumInstances(bench::BenchPrincipal(), shareClass);
@@ -135,14 +140,20 @@ int main(int argc, char** argv) {
         const host_tools::CommandOutcome listed = host_tools::RunProgram({host_paths::kNet, "conf", "list"});
         const double list = Milliseconds(Clock::now() - start);
         if (!listed.Succeeded()) throw std::runtime_error("net conf list failed");
+        FixedRegistry registry(listed.output);
+        start = Clock::now();
+        const SambaConfiguration read = ReadSambaConfiguration(smbConf, false, nullptr, false, &registry);
+        const double model = Milliseconds(Clock::now() - start);
+        if (read.shares.size() != static_cast<size_t>(options.shares)) throw std::runtime_error("a share is missing");
         if (pair == 0) continue;  // the warm-up
+        reading.values.push_back(model);
         enumeration.values.push_back(enumerated);
         listing.values.push_back(list);
         ratio.values.push_back(enumerated / list);
       }
       table << "| `" << mode << "` | " << Format(enumeration.Median()) << " | " << Format(listing.Median()) << " | "
             << Format(ratio.Median(), 2) << "x | " << Format(ratio.Min(), 2) << "x | " << Format(ratio.Max(), 2)
-            << "x | " << ratio.values.size() << " |\n";
+            << "x | " << ratio.values.size() << " | " << Format(reading.Median(), 2) << " |\n";
     }
     table << "\nBoth run `/usr/bin/net` of the simulated host, which starts the machine's own net. "
           << "Load average before: " << loadBefore << "; after: " << LoadAverage() << " ("
