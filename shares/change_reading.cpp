@@ -2,6 +2,7 @@
 
 #include "conf/host_paths.h"
 #include "conf/trevix_log.h"
+#include "shares/share_narrowing.h"
 
 CurrentReading::CurrentReading(const char* shareName) {
   read = ReadWholeFile(host_paths::kSmbConf, bytes);
@@ -13,17 +14,32 @@ CurrentReading::CurrentReading(const char* shareName) {
 
 std::string WhyNotServed(CurrentReading& current, std::string_view smbConf, RegistrySource& registry,
                          std::string_view shareName, const std::vector<ParameterSetting>* settings,
-                         std::optional<SambaConfiguration> after) {
+                         std::optional<SambaConfiguration>& after) {
   const SambaConfiguration& before = current.conf;
   if (!after) {
     after = ReadSambaConfiguration(smbConf, false, before.partial ? before.onlyShare.c_str() : nullptr, false,
                                    &registry);
   }
-  if (!after->registryProblem.empty()) return after->registryProblem;
-  if (!after->needsWholeReading) return WhyNotServedAsAsked(before, *after, shareName, settings);
+  if (!after->needsWholeReading) {
+    return after->registryProblem.empty() ? WhyNotServedAsAsked(before, *after, shareName, settings)
+                                          : after->registryProblem;
+  }
   // The new configuration lets other shares depend on this one: both whole.
+  after = ReadSambaConfiguration(smbConf, false, nullptr, false, &registry);
+  if (!after->registryProblem.empty()) return after->registryProblem;
   return WhyNotServedAsAsked(ReadSambaConfiguration(current.bytes.view(), false, nullptr, false, &current.registry),
-                             ReadSambaConfiguration(smbConf, false, nullptr, false, &registry), shareName, settings);
+                             *after, shareName, settings);
+}
+
+void ApplyWrittenChange(ChangeKind kind, std::string_view shareName, const SambaConfiguration& before,
+                        const SambaConfiguration& after, ServerStep* serverStep) {
+  FinishedShareChange change{std::string(shareName), kind == ChangeKind::kRelease};
+  if (kind == ChangeKind::kModify) {
+    change.closeConnections = ChangeNarrows(ValuesOf(before.shares[before.FindShare(shareName)]),
+                                            ValuesOf(after.shares[after.FindShare(shareName)]));
+  }
+  const ServerStep step = ApplyToRunningServer(change);
+  if (serverStep != nullptr) *serverStep = step;
 }
 
 void Tell(std::string* problem, const std::string& text) {

@@ -18,10 +18,11 @@ struct Step {
 
 // Runs the steps, reads the outcome back and undoes everything when a step
 // fails or the outcome is not served as asked; `undoFile` puts back what
-// the caller changed in smb.conf before.
-int RunAndVerify(CurrentReading& current, const std::vector<Step>& steps, std::string_view shareName,
-                 const std::vector<ParameterSetting>* settings, std::string* problem,
-                 const std::function<bool()>& undoFile = nullptr) {
+// the caller changed in smb.conf before. A change kept goes to the running
+// server.
+int RunAndVerify(CurrentReading& current, ChangeKind kind, const std::vector<Step>& steps,
+                 std::string_view shareName, const std::vector<ParameterSetting>* settings, std::string* problem,
+                 ServerStep* serverStep, const std::function<bool()>& undoFile = nullptr) {
   std::string failure;
   size_t done = 0;
   while (done < steps.size() && samba_registry::Run(steps[done].command, failure)) ++done;
@@ -30,8 +31,12 @@ int RunAndVerify(CurrentReading& current, const std::vector<Step>& steps, std::s
     FileBytes smbConf;
     const bool read = ReadWholeFile(host_paths::kSmbConf, smbConf);
     samba_registry::NetConfRegistry registry;
-    why = WhyNotServed(current, read ? smbConf.view() : std::string_view(), registry, shareName, settings);
-    if (why.empty()) return 0;
+    std::optional<SambaConfiguration> after;
+    why = WhyNotServed(current, read ? smbConf.view() : std::string_view(), registry, shareName, settings, after);
+    if (why.empty()) {
+      ApplyWrittenChange(kind, shareName, current.conf, *after, serverStep);
+      return 0;
+    }
   }
   std::string lost;
   for (size_t step = done; step-- > 0;) {
@@ -70,7 +75,7 @@ std::vector<Command> Restoring(const RegistrySection& section, const std::string
 }  // namespace
 
 int CreateRegistryShare(CurrentReading& current, const char* shareName, const std::vector<ParameterSetting>& settings,
-                        std::string* problem) {
+                        std::string* problem, ServerStep* serverStep) {
   const std::string name = shareName;
   // net adds "guest ok = no" and "read only = yes" to the path: the share
   // keeps only what was asked, as a share written to smb.conf does.
@@ -83,11 +88,11 @@ int CreateRegistryShare(CurrentReading& current, const char* shareName, const st
     steps.push_back({samba_registry::SetParameter(name, InfoOf(setting.parameter).name, setting.value), {}});
   }
   if (!readOnlyAsked) steps.push_back({samba_registry::DeleteParameter(name, InfoOf(SambaParameter::ReadOnly).name), {}});
-  return RunAndVerify(current, steps, name, &settings, problem);
+  return RunAndVerify(current, ChangeKind::kCreate, steps, name, &settings, problem, serverStep);
 }
 
 int ModifyRegistryShare(CurrentReading& current, size_t share, const std::vector<ParameterSetting>& settings,
-                        std::string* problem) {
+                        std::string* problem, ServerStep* serverStep) {
   const ConfShare& changed = current.conf.shares[share];
   const std::string name(changed.name);
   std::vector<Step> steps;
@@ -95,10 +100,10 @@ int ModifyRegistryShare(CurrentReading& current, size_t share, const std::vector
     steps.push_back({samba_registry::SetParameter(name, InfoOf(setting.parameter).name, setting.value),
                      Restoring(SectionOf(current, changed), name, setting.parameter)});
   }
-  return RunAndVerify(current, steps, name, &settings, problem);
+  return RunAndVerify(current, ChangeKind::kModify, steps, name, &settings, problem, serverStep);
 }
 
-int DeleteRegistryShare(CurrentReading& current, size_t share, std::string* problem) {
+int DeleteRegistryShare(CurrentReading& current, size_t share, std::string* problem, ServerStep* serverStep) {
   const ConfShare& deleted = current.conf.shares[share];
   const std::string name(deleted.name);
   // Its section comes back as it was, parameter by parameter.
@@ -110,8 +115,8 @@ int DeleteRegistryShare(CurrentReading& current, size_t share, std::string* prob
   const std::string_view old = current.bytes.view();
   const SmbConfEdits edits = WithShareRemoved(old, current.conf, share);
   if (deleted.inFile && !edits.ChangesNothing(old)) {
-    if (ReplaceBackupCopy(old) != 0 || ReplaceSmbConfAtomically(edits.Pieces(old)) != 0) return -2;
+    if (ReplaceSmbConfKeepingBackup(old, edits.Pieces(old)) != 0) return -2;
     undoFile = [old] { return ReplaceSmbConfAtomically(old) == 0; };
   }
-  return RunAndVerify(current, {step}, name, nullptr, problem, undoFile);
+  return RunAndVerify(current, ChangeKind::kRelease, {step}, name, nullptr, problem, serverStep, undoFile);
 }

@@ -7,7 +7,8 @@
 // smb.conf from disk and the registry from net, and must be served exactly
 // as asked, with everything else as it was (WhyNotServed); otherwise every
 // step is undone and the call fails with -10. `problem` says why, and
-// whether something could not be undone.
+// whether something could not be undone. A change kept is brought to the
+// running server (ApplyWrittenChange), which `serverStep` reports.
 #pragma once
 
 #include <cstddef>
@@ -20,12 +21,12 @@
 // A new share in the registry (`net conf addshare`), holding the settings
 // and nothing else: the first is its path.
 int CreateRegistryShare(CurrentReading& current, const char* shareName, const std::vector<ParameterSetting>& settings,
-                        std::string* problem);
+                        std::string* problem, ServerStep* serverStep);
 // `net conf setparm` of every setting of the share `share` (an index into
 // current.conf.shares), which has a section in the registry.
 int ModifyRegistryShare(CurrentReading& current, size_t share, const std::vector<ParameterSetting>& settings,
-                        std::string* problem);
+                        std::string* problem, ServerStep* serverStep);
 // `net conf delshare` of the share `share`; a share that smb.conf holds too
 // goes from there first (-2 when smb.conf cannot be written; it is put back
 // when the registry step fails).
-int DeleteRegistryShare(CurrentReading& current, size_t share, std::string* problem);
+int DeleteRegistryShare(CurrentReading& current, size_t share, std::string* problem, ServerStep* serverStep);

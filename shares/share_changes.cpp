@@ -2,8 +2,9 @@
 // sequence on smb.conf: read it as Samba does, edit the lines that Samba
 // reads for the share (conf/share_edits.h), read the new content the same
 // way and go ahead only when Samba would serve exactly what was asked, then
-// write the backup copy and replace the file. A share that Samba reads from
-// its registry is changed there (registry_changes.h).
+// keep the old file as the backup and replace it; then tell the running
+// server. A share that Samba reads from its registry is changed there
+// (registry_changes.h).
 #include <cstring>
 #include <optional>
 #include <string>
@@ -70,10 +71,12 @@ int MakeSetting(const char* key, const char* value, ParameterSetting& setting, s
 }
 
 // The last steps of every change of smb.conf: the new content must be
-// served as asked, then the backup copy and the new file. `failed` is the
-// caller's code for a file that could not be written.
-int Finish(CurrentReading& current, const SmbConfEdits& edits, std::string_view shareName,
-           const std::vector<ParameterSetting>* settings, int failed, std::string* problem) {
+// served as asked, then the backup and the new file, then the running
+// server. `failed` is the caller's code for a file that could not be
+// written.
+int Finish(CurrentReading& current, const SmbConfEdits& edits, ChangeKind kind, std::string_view shareName,
+           const std::vector<ParameterSetting>* settings, int failed, std::string* problem,
+           ServerStep* serverStep) {
   const std::string_view old = current.bytes.view();
   if (edits.ChangesNothing(old)) return 0;
   // Read as the old content was read: partly, from the share's first line
@@ -81,13 +84,14 @@ int Finish(CurrentReading& current, const SmbConfEdits& edits, std::string_view 
   std::optional<SambaConfiguration> after = ReadChangedSambaConfiguration(old, edits, current.conf);
   std::string whole;  // the new content in one piece, once a reading needs it
   if (!after || after->needsWholeReading) whole = edits.Applied(old);
-  const std::string why = WhyNotServed(current, whole, current.registry, shareName, settings, std::move(after));
+  const std::string why = WhyNotServed(current, whole, current.registry, shareName, settings, after);
   if (!why.empty()) {
     Tell(problem, "The change was not made: " + why);
     return -10;
   }
-  if (ReplaceBackupCopy(old) != 0) return failed;
-  return ReplaceSmbConfAtomically(edits.Pieces(old)) == 0 ? 0 : failed;
+  if (ReplaceSmbConfKeepingBackup(old, edits.Pieces(old)) != 0) return failed;
+  ApplyWrittenChange(kind, shareName, current.conf, *after, serverStep);
+  return 0;
 }
 
 // A change that needs the registry, which could not be read: -11.
@@ -109,7 +113,8 @@ int CLICreateSambaShare(const char* shareName, const char* path, const char* com
 }
 
 int CLICreateSambaShare(const char* shareName, const char* path, const char* comment,
-                        const char* readOnly, const char* inheritACLs, std::string* problem) {
+                        const char* readOnly, const char* inheritACLs, std::string* problem,
+                        ServerStep* serverStep) {
   trevix_log::Trace("coming to CLICreateSambaShare ..............");
   if (!IsUsableShareName(shareName) || !IsSafeLineEnd(path) || !IsSafeLineEnd(comment) ||
       !IsSafeLineEnd(readOnly) || !IsSafeLineEnd(inheritACLs)) {
@@ -134,10 +139,10 @@ int CLICreateSambaShare(const char* shareName, const char* path, const char* com
   if (const int pathCheck = CLICheckSharePath(path)) return pathCheck;
   if (!lock.Held()) return -4;
   // Samba reads only the registry: a share in smb.conf would not be served.
-  if (current.conf.registryOnly) return CreateRegistryShare(current, shareName, settings, problem);
+  if (current.conf.registryOnly) return CreateRegistryShare(current, shareName, settings, problem, serverStep);
   if (!current.read) return -4;
-  return Finish(current, WithShareAdded(current.bytes.view(), shareName, settings), shareName, &settings,
-                -4, problem);
+  return Finish(current, WithShareAdded(current.bytes.view(), shareName, settings), ChangeKind::kCreate,
+                shareName, &settings, -4, problem, serverStep);
 }
 
 int CLIModifyKeyValuePair(const char* shareName, const char* key, const char* value) {
@@ -147,7 +152,7 @@ int CLIModifyKeyValuePair(const char* shareName, const char* key, const char* va
 }
 
 int CLIModifySambaShare(const char* shareName, const std::vector<std::pair<std::string, std::string>>& keysAndValues,
-                        std::string* problem) {
+                        std::string* problem, ServerStep* serverStep) {
   if (!IsUsableShareName(shareName)) return -5;
   for (const auto& [key, value] : keysAndValues) {
     if (HoldsLineBreak(key.c_str()) || !IsSafeLineEnd(value.c_str())) return -5;
@@ -173,17 +178,17 @@ int CLIModifySambaShare(const char* shareName, const std::vector<std::pair<std::
   const bool inRegistry = share.registrySection >= 0;
   if (share.inIncludedFile && !inRegistry) return RefuseIncluded(share, problem);
   if (!lock.Held()) return -4;
-  if (inRegistry) return ModifyRegistryShare(current, index, settings, problem);
+  if (inRegistry) return ModifyRegistryShare(current, index, settings, problem, serverStep);
   for (const auto& [key, value] : keysAndValues) {
     trevix_log::Trace("%s property do not exists alredy thus adding", key.c_str());
   }
-  return Finish(current, WithParametersSet(current.bytes.view(), current.conf, index, settings), share.name,
-                &settings, -4, problem);
+  return Finish(current, WithParametersSet(current.bytes.view(), current.conf, index, settings),
+                ChangeKind::kModify, share.name, &settings, -4, problem, serverStep);
 }
 
 int CLIDeleteSambaShare(const char* shareName) { return CLIDeleteSambaShare(shareName, nullptr); }
 
-int CLIDeleteSambaShare(const char* shareName, std::string* problem) {
+int CLIDeleteSambaShare(const char* shareName, std::string* problem, ServerStep* serverStep) {
   trevix_log::Trace("comimg to CLIDeleteSambaShare ..............");
   // An empty name or one with a line break names no share that may go.
   if (!IsUsableShareName(shareName)) {
@@ -203,7 +208,7 @@ int CLIDeleteSambaShare(const char* shareName, std::string* problem) {
   const ConfShare& share = current.conf.shares[index];
   if (share.inIncludedFile) return RefuseIncluded(share, problem);
   if (!lock.Held()) return -2;
-  if (share.registrySection >= 0) return DeleteRegistryShare(current, index, problem);
-  return Finish(current, WithShareRemoved(current.bytes.view(), current.conf, index), share.name, nullptr, -2,
-                problem);
+  if (share.registrySection >= 0) return DeleteRegistryShare(current, index, problem, serverStep);
+  return Finish(current, WithShareRemoved(current.bytes.view(), current.conf, index), ChangeKind::kRelease,
+                share.name, nullptr, -2, problem, serverStep);
 }
