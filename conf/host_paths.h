@@ -17,6 +17,10 @@ inline constexpr const char* kSmbConfLock = "/etc/samba/.smb.conf.lock";
 // killed writer's file is found by that note and never by its name alone.
 inline constexpr const char* kOwnTemporaryPrefix = ".smb.conf.trevix-new-";
 
+// Samba's registry database, in Samba's default state directory: net conf
+// reads and changes it; the lifecycle watch notices when it changes.
+inline constexpr const char* kSambaRegistry = "/var/lib/samba/registry.tdb";
+
 // Samba installation and daemons.
 inline constexpr const char* kSmbd = "/usr/sbin/smbd";
 // Debian's init script writes /run/samba/smbd.pid: the same file, since

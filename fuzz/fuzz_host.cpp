@@ -210,6 +210,10 @@ void Enter() {
   }
   // Lives until exit, when its destructor unmounts the overlays.
   static simhost::SimulatedHost host(state);
+  // Samba's registry stays out of reach: net conf fails, so a file that
+  // turns the registry on reads as with a registry that cannot be read, and
+  // no input waits for the real net.
+  simhost::SimulatedHost::UseRealCommand("net conf", false);
 
   // Laid afresh: a process that libFuzzer starts for -fork or -merge runs
   // inside the simulation of the process that started it, and finds them.

@@ -1,8 +1,9 @@
 // The share access layer: the only way the providers read and change the
 // shares of /etc/samba/smb.conf. Shares are what Samba serves from the file
-// and the files it includes (conf/samba_configuration.h): one per name, in
-// any letter case, other than the global section; a file without any
-// section header holds no share. Every call reads the
+// and the files it includes, and from its registry when the file turns it
+// on (conf/samba_configuration.h): one per name, in any letter case, other
+// than the global section; a file without any section header holds no
+// share. Every call reads the
 // file afresh and keeps nothing; callbacks run synchronously, in file order, on the caller's thread,
 // and an exception thrown by a callback passes through unchanged.
 #pragma once
@@ -64,14 +65,22 @@ int CLICheckSharePath(const char* path);
 //   -6  the global section ("global" or "globals")
 //   -9  a share with a header or a line in an included file
 //   -10 Samba would not serve the new file as asked
+//   -11 Samba's registry could not be read, or net failed to change it
+//       (what was done is undone)
 // The overloads with `problem` put a sentence there that says why a change
-// was refused with -5, -8, -9 or -10.
+// was refused with -5, -8, -9, -10 or -11.
 //
-// Once a change is in place (0, and the file changed), it is brought to the
-// running server under the same lock (running_server.h): a reload, and
-// closed connections when it narrows what the share's clients may do
-// (share_narrowing.h) or removes the share. The overloads with `serverStep`
-// say there how that went; the file keeps the change whatever the server did.
+// A share with a section in Samba's registry is changed there, with `net
+// conf` (shares/registry_changes.h); a share that smb.conf holds too is
+// removed from both. A new share goes to the registry when Samba reads only
+// the registry (config backend = registry), and to smb.conf otherwise.
+//
+// Once a change is in place (0, and smb.conf or the registry changed), it is
+// brought to the running server under the same lock (running_server.h): a
+// reload, and closed connections when it narrows what the share's clients
+// may do (share_narrowing.h) or removes the share. The overloads with
+// `serverStep` say there how that went; the change stays whatever the server
+// did.
 
 // Appends a section for the share with its path and comment lines, and its
 // read only and inherit acls lines when those are not empty: 0 done; -1 a

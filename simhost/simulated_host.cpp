@@ -113,10 +113,11 @@ void LayFreshHost() {
   KeepRealSamba();
   SimulatedHost::InstallSamba(false);
 
-  // The machine's own package tools stay at hand for a test that lets a
-  // command reach them (UseRealCommand): packaging runs dpkg-query, rpm.
+  // The machine's own package tools and net stay at hand for a test that
+  // lets a command reach them (UseRealCommand): packaging runs dpkg-query,
+  // rpm; Samba's registry is read and changed with net conf.
   fs::create_directories(kKeptProgramsDir);
-  for (const char* program : {"rpm", "dpkg-query"}) {
+  for (const char* program : {"rpm", "dpkg-query", "net"}) {
     const std::string real = std::string("/usr/bin/") + program;
     const std::string kept = std::string(kKeptProgramsDir) + "/" + program;
     if (fs::exists(real) && !fs::exists(kept)) fs::copy_file(real, kept);
@@ -128,6 +129,11 @@ void LayFreshHost() {
   InstallFake("fake-command", "/etc/init.d/nmb");
   InstallFake("fake-command", "/usr/bin/systemctl");
   InstallFake("recording-sh", "/usr/bin/sh");
+  // net conf reaches the machine's net, against a registry of the
+  // simulation's own: empty until a test fills it.
+  SimulatedHost::UseRealCommand("net conf", true);
+  fs::create_directories("/var/lib/samba");
+  RemoveIfPresent("/var/lib/samba/registry.tdb");
 
   fs::create_directories("/usr/lib64");
   fs::remove("/usr/lib64/libzeb_misc.so");

@@ -10,6 +10,9 @@
 //  - /usr/bin/rpm, /usr/bin/dpkg-query, /usr/bin/net, /etc/init.d/smb,
 //    /etc/init.d/nmb and /usr/bin/systemctl are fake commands that record
 //    their arguments and answer with scripted output and exit status;
+//  - except `net conf`, which runs the machine's own net (UseRealCommand),
+//    so that Samba's registry is read and changed as on a real host: the
+//    simulation's own /var/lib/samba/registry.tdb, empty in a fresh host;
 //  - Samba is not installed, and the machine's own daemons (smbd, nmbd) and
 //    Debian init scripts (/etc/init.d/smbd, nmbd) are gone from their
 //    places; copies wait in /usr/libexec/simhost/samba for the tests that
@@ -99,9 +102,11 @@ class SimulatedHost {
   // named after its file: it records its runs (Commands) and answers as
   // ScriptCommand scripts it; without a script it fails with status 1.
   static void FakeProgram(const std::string& path);
-  // With real true, a run of "rpm" or "dpkg-query" that no script answers
-  // runs the machine's own program instead (recorded all the same), as
-  // building and installing packages inside the simulation needs.
+  // With real true, a run of "rpm", "dpkg-query" or "net" that no script
+  // answers runs the machine's own program instead (recorded all the same),
+  // as building and installing packages inside the simulation needs.
+  // `program` may name a program and its first argument: "net conf" (real
+  // in a fresh host) leaves "net getlocalsid" to the fake.
   static void UseRealCommand(const std::string& program, bool real);
   // Every run of a fake command and every "sh -c" line, oldest first.
   static std::vector<CommandRecord> Commands();

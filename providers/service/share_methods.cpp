@@ -114,10 +114,10 @@ bool IsPathRefusal(int code) { return code == -2 || code == -3 || code == -7; }
 // serve as asked (the file is then left as it was).
 [[noreturn]] void RefuseExplained(int code, const char* action, const std::string& problem) {
   trevix_log::Error("Error encountered trying to %s exported share: %s", action, problem.c_str());
-  Fail(code == -10 ? CMPI_RC_ERR_FAILED : CMPI_RC_ERR_INVALID_PARAMETER, problem.c_str());
+  Fail(code == -10 || code == -11 ? CMPI_RC_ERR_FAILED : CMPI_RC_ERR_INVALID_PARAMETER, problem.c_str());
 }
 
-bool IsExplainedRefusal(int code) { return code == -8 || code == -9 || code == -10; }
+bool IsExplainedRefusal(int code) { return code == -8 || code == -9 || code == -10 || code == -11; }
 
 // The return value of a change that is in place: 0, unless the running
 // server failed to apply it (the share layer logged why at LOG_ERR).

@@ -173,7 +173,7 @@ answer() {               # PROGRAM "ARGS" STATUS OUTPUT
 
 # Runs of rpm or dpkg-query that no answer scripts reach the machine's own
 # program (for building and installing packages); the reset takes it back.
-use_real_command() {     # PROGRAM
+use_real_command() {     # PROGRAM, or PROGRAM FIRST-ARGUMENT ("net conf")
   : >"/run/simhost/real/$1"
 }
 
@@ -248,6 +248,9 @@ reset_host() {
   smbd_running no
   printf '%s 0x10\n%s %s\n' "$GRANTED_USER" "$REFUSED_USER" "$REFUSED_PRIVILEGE" >"$POLICY_FILE"
   rm -f /run/simhost/responses/e2e-* /run/simhost/real/*
+  # Samba's registry: empty, read and changed by the machine's own net conf.
+  rm -f /var/lib/samba/registry.tdb
+  use_real_command "net conf"
   : >"$RESPONSES"
   answer rpm "-q samba" 0 $'samba-4.17.12-0.1.x86_64\n'
   answer rpm "-qi samba-4.17.12-0.1.x86_64" 0 $'Name        : samba\nInstall Date: Mon Aug  9 14:58:08 2010\n'

@@ -1,7 +1,9 @@
 // The indication interface around the comparison: who may subscribe, every
 // way smb.conf changes (replaced, written in place, behind symbolic links,
-// through the service's methods), and the watch thread's life.
+// through the service's methods), changes of Samba's registry by hand, and
+// the watch thread's life.
 #include <stdio.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -27,6 +29,22 @@ std::vector<Seen> SeenIn(const std::vector<cmpihost::DeliveredIndication>& deliv
   for (const auto& d : delivered) seen.push_back(Describe(d.indication));
   std::sort(seen.begin(), seen.end());
   return seen;
+}
+
+// Runs net conf ARGS as an administrator would, by hand: the machine's own
+// net, against the simulated host's registry.
+bool NetConf(std::vector<std::string> args) {
+  args.insert(args.begin(), {"/usr/bin/net", "conf"});
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  const pid_t child = fork();
+  if (child == 0) {
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 std::vector<Seen> CreationOf(const std::string& share) {
@@ -149,6 +167,41 @@ TEST_F(LifecycleTest, TheServiceMethodsAreSeen) {
                                         {step.indicationClass, kShareClass, "docs"}};
     EXPECT_EQ(SeenIn(DeliveredBeforeMarker()), expected);
   }
+}
+
+// With smb.conf taking shares and globals from Samba's registry, changes
+// made there with net conf are seen; the watch's own readings of the
+// registry are none.
+TEST_F(LifecycleTest, HandChangesOfTheRegistryAreSeen) {
+  ReplaceSmbConf(std::string(kInitialConf) + "[global]\n   include = registry\n");
+  Subscribe();
+  struct Step {
+    std::vector<std::string> args;
+    std::vector<Seen> expected;
+  };
+  const std::vector<Step> steps = {
+      {{"setparm", "regdocs", "path", "/srv/regdocs"}, CreationOf("regdocs")},
+      {{"setparm", "regdocs", "comment", "by hand"},
+       {{"CIM_InstModification", kSettingClass, "regdocs"}, {"CIM_InstModification", kShareClass, "regdocs"}}},
+      {{"setparm", "global", "workgroup", "other"}, {{"CIM_InstModification", kServiceClass, ""}}},
+      {{"setparm", "regdocs", "guest ok", "yes"}, {}},  // no class shows it
+      {{"delshare", "regdocs"},
+       {{"CIM_InstDeletion", kSettingClass, "regdocs"}, {"CIM_InstDeletion", kShareClass, "regdocs"}}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.args.front() + " " + step.args[1]);
+    ASSERT_TRUE(NetConf(step.args));
+    // Seen without any change of smb.conf, before the markers.
+    if (!step.expected.empty()) {
+      EXPECT_TRUE(host_.waitForDeliveries(step.expected.size(), kPatience));
+    }
+    EXPECT_EQ(SeenIn(DeliveredBeforeMarker()), step.expected);
+  }
+  // Every reading runs net conf list, which opens the registry for writing
+  // and changes nothing: the watch stays quiet.
+  sim_.ClearCommands();
+  usleep(500 * 1000);
+  EXPECT_TRUE(sim_.Commands().empty());
 }
 
 // The watch thread lives while a filter is active and indications are
