@@ -22,6 +22,9 @@ inline constexpr const char* kSmbd = "/usr/sbin/smbd";
 inline constexpr const char* kSmbdPidFile = "/var/run/samba/smbd.pid";
 inline constexpr const char* kSmbInitScript = "/etc/init.d/smb";
 inline constexpr const char* kNmbInitScript = "/etc/init.d/nmb";
+// Samba's tools that ask the running smbd (samba-common-bin).
+inline constexpr const char* kSmbstatus = "/usr/bin/smbstatus";
+inline constexpr const char* kSmbcontrol = "/usr/bin/smbcontrol";
 
 // systemd. The directory exists only while systemd runs as the init system.
 // systemctl sits in /usr/bin where systemd installs it and every RPM-based

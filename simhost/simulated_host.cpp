@@ -94,10 +94,11 @@ void LayFreshHost() {
   SimulatedHost::WriteFile(kResponses, "");
   SimulatedHost::InstallSamba(false);
 
-  // The machine's own package tools stay at hand for a test that lets a
-  // command reach them (UseRealCommand): packaging runs dpkg-query, rpm.
+  // The machine's own package and Samba tools stay at hand for a test that
+  // lets a command reach them (UseRealCommand): packaging runs dpkg-query and
+  // rpm, a real smbd is asked with smbstatus and smbcontrol.
   fs::create_directories(kKeptProgramsDir);
-  for (const char* program : {"rpm", "dpkg-query"}) {
+  for (const char* program : {"rpm", "dpkg-query", "smbstatus", "smbcontrol"}) {
     const std::string real = std::string("/usr/bin/") + program;
     const std::string kept = std::string(kKeptProgramsDir) + "/" + program;
     if (fs::exists(real) && !fs::exists(kept)) fs::copy_file(real, kept);
@@ -105,6 +106,8 @@ void LayFreshHost() {
   InstallFake("fake-command", "/usr/bin/rpm");
   InstallFake("fake-command", "/usr/bin/dpkg-query");
   InstallFake("fake-command", "/usr/bin/net");
+  InstallFake("fake-command", "/usr/bin/smbstatus");
+  InstallFake("fake-command", "/usr/bin/smbcontrol");
   InstallFake("fake-command", "/etc/init.d/smb");
   InstallFake("fake-command", "/etc/init.d/nmb");
   InstallFake("fake-command", "/usr/bin/systemctl");

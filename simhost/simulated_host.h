@@ -7,9 +7,10 @@
 // directory of the simulation; the machine's own files never change.
 //
 // Inside the simulation:
-//  - /usr/bin/rpm, /usr/bin/dpkg-query, /usr/bin/net, /etc/init.d/smb,
-//    /etc/init.d/nmb and /usr/bin/systemctl are fake commands that record
-//    their arguments and answer with scripted output and exit status;
+//  - /usr/bin/rpm, /usr/bin/dpkg-query, /usr/bin/net, /usr/bin/smbstatus,
+//    /usr/bin/smbcontrol, /etc/init.d/smb, /etc/init.d/nmb and
+//    /usr/bin/systemctl are fake commands that record their arguments and
+//    answer with scripted output and exit status;
 //  - dpkg's database (/var/lib/dpkg) is the machine's, seen through the
 //    overlay, so a test may lay or remove a package's file list there;
 //  - systemd does not run (/run/systemd/system is absent) until a test says
@@ -85,13 +86,15 @@ class SimulatedHost {
   // Privilege policy of the account-management stand-in.
   static void SetPrivilege(const std::string& principal, std::uint32_t word);
 
-  // Scripted answer of a fake command ("rpm", "dpkg-query", "net", "smb",
-  // "nmb", "systemctl") for exactly these arguments. Without a script: rpm,
-  // dpkg-query and net exit 1 with no output, the init scripts exit 0,
-  // systemctl answers from the units of SetUnit.
+  // Scripted answer of a fake command ("rpm", "dpkg-query", "net",
+  // "smbstatus", "smbcontrol", "smb", "nmb", "systemctl") for exactly these
+  // arguments. Without a script: rpm, dpkg-query, net, smbstatus and
+  // smbcontrol exit 1 with no output, the init scripts exit 0, systemctl
+  // answers from the units of SetUnit.
   static void ScriptCommand(const std::string& program, const std::vector<std::string>& args,
                             int exitStatus, const std::string& output);
-  // With real true, a run of "rpm" or "dpkg-query" that no script answers
+  // With real true, a run of "rpm", "dpkg-query", "smbstatus" or
+  // "smbcontrol" that no script answers
   // runs the machine's own program instead (recorded all the same), as
   // building and installing packages inside the simulation needs.
   static void UseRealCommand(const std::string& program, bool real);
