@@ -111,10 +111,11 @@ TEST_F(SessionAssociationsTest, AssociatorsCarryTheWholeObjects) {
   const Outcome reached = walks.associators(root, kJuergensConnection);
   ASSERT_TRUE(reached.ok()) << reached.status.text();
   ASSERT_EQ(reached.instances().size(), 2u);
-  const Instance& share = reached.instances()[0];
+  const std::vector<Instance> instances = reached.instances();
+  const Instance& share = instances[0];
   EXPECT_EQ(share.properties.at("PathName").asString(), "/tmp/w29rec/run/other");
   EXPECT_EQ(share.properties.at("ElementName").asString(), "Team Files ü");
-  EXPECT_EQ(reached.instances()[1].properties.at("ClientUserName").asString(), "jürgen");
+  EXPECT_EQ(instances[1].properties.at("ClientUserName").asString(), "jürgen");
 }
 
 TEST_F(SessionAssociationsTest, ReferencesAreTheAssociationsTheSourceTakesPartIn) {
@@ -146,7 +147,7 @@ TEST_F(SessionAssociationsTest, ReferencesAreTheAssociationsTheSourceTakesPartIn
     ASSERT_TRUE(instances.ok());
     ASSERT_EQ(instances.instances().size(), c.references.size());
     for (std::size_t i = 0; i < c.references.size(); ++i) {
-      const Instance& instance = instances.instances()[i];
+      const Instance instance = instances.instances()[i];
       EXPECT_EQ(instance.path, c.references[i]);
       for (const cmpihost::NamedValue& key : c.references[i].keys.items()) {
         EXPECT_EQ(instance.properties.at(key.name), key.value) << key.name;

@@ -126,7 +126,7 @@ TEST_F(SessionInstancesTest, EachClassShowsWhatSmbstatusListsWithItsValues) {
 TEST_F(SessionInstancesTest, AnOpenNamesTheUserOfItsSessionAndItsOplock) {
   const Outcome got = objects.getInstance(root, ObjectOf("VLX_SambaOpenFile", kBatchOpen));
   ASSERT_TRUE(got.ok()) << got.status.text();
-  const Instance& open = got.instances().at(0);
+  const Instance open = got.instances().at(0);
   EXPECT_EQ(open.properties.at("ClientUserName").asString(), "alice");
   EXPECT_EQ(open.properties.at("ShareName").asString(), "pub");
   EXPECT_EQ(open.properties.at("ShareRelativePath").asString(), "b.txt");
