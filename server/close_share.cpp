@@ -7,8 +7,9 @@
 namespace samba_server {
 
 bool CloseShareConnections(const std::string& shareName, std::string& problem) {
+  // "--" ends the options: a share name may start with "-".
   const host_tools::CommandOutcome ran =
-      host_tools::RunProgram({host_paths::kSmbcontrol, "smbd", "close-share", shareName});
+      host_tools::RunProgram({host_paths::kSmbcontrol, "--", "smbd", "close-share", shareName});
   if (ran.Succeeded()) return true;
   problem = "smbcontrol smbd close-share " + shareName + " failed (wait status " +
             std::to_string(ran.status) + (ran.timedOut ? ", timed out)" : ")");

@@ -299,13 +299,17 @@ TEST_F(StatusReadingTest, EndClientRunsNothingForWhatIsNoProcessId) {
 }
 
 TEST_F(StatusReadingTest, CloseShareConnectionsNamesTheShareAsOneArgument) {
-  simulation.ScriptCommand("smbcontrol", {"smbd", "close-share", "Team Files ü"}, 0, "");
+  simulation.ScriptCommand("smbcontrol", {"--", "smbd", "close-share", "Team Files ü"}, 0, "");
+  simulation.ScriptCommand("smbcontrol", {"--", "smbd", "close-share", "-s"}, 0, "");
   std::string problem;
   EXPECT_TRUE(samba_server::CloseShareConnections("Team Files ü", problem)) << problem;
+  // Not an option of smbcontrol's, though it starts like one.
+  EXPECT_TRUE(samba_server::CloseShareConnections("-s", problem)) << problem;
   EXPECT_FALSE(samba_server::CloseShareConnections("pub", problem));
   EXPECT_EQ(problem, "smbcontrol smbd close-share pub failed (wait status 256)");
-  EXPECT_EQ(SmbcontrolRuns(), (std::vector<std::string>{"smbd close-share Team Files ü",
-                                                        "smbd close-share pub"}));
+  EXPECT_EQ(SmbcontrolRuns(), (std::vector<std::string>{"-- smbd close-share Team Files ü",
+                                                        "-- smbd close-share -s",
+                                                        "-- smbd close-share pub"}));
 }
 
 }  // namespace
