@@ -80,7 +80,7 @@ test_a_superclass_lists_each_object_once() {
 # source|wbemcli filters|the objects reached, separated by ";"
 walks_table() {
   cat <<TABLE
-VLX_SambaFileShare.InstanceID="Samba:pub"||$ALICES_CONNECTION;VLX_SambaShareConnection.InstanceID="Samba:connection:576353822:3408147911535525072";VLX_SambaShareConnection.InstanceID="Samba:connection:2006885021:366094009266781618";VLX_SambaShareConnection.InstanceID="Samba:connection:3979055596:10839473751550554819"
+VLX_SambaFileShare.InstanceID="Samba:pub"|-ac VLX_SambaShareConnectionAssn|$ALICES_CONNECTION;VLX_SambaShareConnection.InstanceID="Samba:connection:576353822:3408147911535525072";VLX_SambaShareConnection.InstanceID="Samba:connection:2006885021:366094009266781618";VLX_SambaShareConnection.InstanceID="Samba:connection:3979055596:10839473751550554819"
 $JUERGENS_CONNECTION||VLX_SambaFileShare.InstanceID="Samba:Team Files ü";$JUERGEN
 $JUERGENS_CONNECTION|-arr Antecedent|VLX_SambaFileShare.InstanceID="Samba:Team Files ü"
 $JUERGEN||$JUERGENS_CONNECTION;$JUERGENS_OPEN
@@ -117,7 +117,7 @@ test_nobody_is_connected_when_smbd_does_not_run() {
     expect_ok wbem ein "$GRANTED:$class"
     expect_out_equals ""
   done
-  expect_ok wbem ain "$GRANTED:VLX_SambaFileShare.InstanceID=\"Samba:pub\""
+  expect_ok wbem ain -ac VLX_SambaShareConnectionAssn "$GRANTED:VLX_SambaFileShare.InstanceID=\"Samba:pub\""
   expect_out_equals ""
 }
 
