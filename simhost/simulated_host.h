@@ -11,6 +11,11 @@
 //    /usr/bin/smbcontrol, /etc/init.d/smb, /etc/init.d/nmb and
 //    /usr/bin/systemctl are fake commands that record their arguments and
 //    answer with scripted output and exit status;
+//  - Samba is not installed, and the machine's own daemons (smbd, nmbd) and
+//    Debian init scripts (/etc/init.d/smbd, nmbd) are gone from their
+//    places; copies wait in /usr/libexec/simhost/samba for the tests that
+//    start a real smbd (tests/real_smbd/real_smbd.sh puts them back, and
+//    lets smbstatus and smbcontrol reach the machine's own);
 //  - dpkg's database (/var/lib/dpkg) is the machine's, seen through the
 //    overlay, so a test may lay or remove a package's file list there;
 //  - systemd does not run (/run/systemd/system is absent) until a test says
