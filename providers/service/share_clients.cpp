@@ -30,7 +30,7 @@ std::string ShareOfParameter(const CmpiArgs& in) {
   }
   const std::string instanceID = key.operator const char*();
   const std::string shareName = RemoveSambaInstanceIDPrefix(instanceID);
-  if (instanceID.compare(0, std::string(kIdentityPrefix).size(), kIdentityPrefix) != 0 ||
+  if (instanceID.rfind(kIdentityPrefix, 0) != 0 ||
       CLIIsValidSambaShare(shareName.c_str()) != 0) {
     trevix_log::Error("Samba share %s does not exist", shareName.c_str());
     throw CmpiStatus(CMPI_RC_ERR_NOT_FOUND, "Samba share does not exist ");
