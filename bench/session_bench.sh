@@ -6,7 +6,9 @@
 #
 #   BUILD_DIR=build RUNS=21 CLIENTS="1 50" bench/session_bench.sh     (as root)
 #
-# Prints one table row per number of clients. Everything runs inside private
+# Prints one table row per number of clients: the medians of wall and of CPU
+# time (the cmpicli process with the smbstatus it runs), and the medians of the
+# ratios pair by pair. Everything runs inside private
 # PID, network and mount namespaces on the simulated Samba host (simhost/):
 # smbd listens on the loopback of its own network, with Samba's state, lock,
 # cache and log directories on file systems of their own; the clients are
@@ -66,11 +68,12 @@ CONF
       "$BENCH_BUILD/cli/cmpicli" -r "$BENCH_ROOT/schema/VLX_SambaProviders.reg" -L "$BENCH_BUILD/libs" \
         ei VLX_SambaSession -- \
       /usr/bin/smbstatus --json)
-    eval "$figures"  # a_ms, b_ms, ratio, min_ratio, max_ratio
+    eval "$figures"  # a_ms, b_ms, ratio, min_ratio, max_ratio, a_cpu_ms, b_cpu_ms, cpu_ratio
     verdict=met
-    awk "BEGIN { exit !($ratio > 1.3) }" && verdict='**missed**'
-    printf '| %s | %s ms | %s ms | %sx | %sx–%sx | ≤ 1.3x | %s |\n' \
-      "$clients" "$a_ms" "$b_ms" "$ratio" "$min_ratio" "$max_ratio" "$verdict"
+    awk "BEGIN { exit !($ratio > 1.3 || $cpu_ratio > 1.3) }" && verdict='**missed**'
+    printf '| %s | %s ms | %s ms | %sx (%sx–%sx) | %s ms | %s ms | %sx | ≤ 1.3x | %s |\n' \
+      "$clients" "$a_ms" "$b_ms" "$ratio" "$min_ratio" "$max_ratio" \
+      "$a_cpu_ms" "$b_cpu_ms" "$cpu_ratio" "$verdict"
   done
   exit 0
 fi
@@ -86,8 +89,8 @@ state=$(mktemp -d /tmp/session-bench-XXXXXX)
 trap 'rm -rf "$state"' EXIT
 cp /usr/sbin/smbd /usr/bin/smbstatus "$state/"
 
-echo "| clients | \`cmpicli ei VLX_SambaSession\` | \`smbstatus --json\` | ratio (median of pairs) | ratio, min–max | limit | |"
-echo "|--:|--:|--:|--:|--:|--:|---|"
+echo "| clients | \`cmpicli ei VLX_SambaSession\`, wall | \`smbstatus --json\`, wall | wall ratio (min–max) | \`cmpicli\`, CPU | \`smbstatus\`, CPU | CPU ratio | limit | |"
+echo "|--:|--:|--:|--:|--:|--:|--:|--:|---|"
 BENCH_ROOT=$root BENCH_BUILD=$build BENCH_STATE=$state BENCH_RUNS=${RUNS:-21} \
 BENCH_CLIENTS=${CLIENTS:-"1 50"} \
   unshare --pid --net --mount --fork --mount-proc \
