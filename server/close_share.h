@@ -1,16 +1,17 @@
-// The door that disconnects a share's clients: `smbcontrol smbd close-share
-// NAME` ends every tree connect to the share (the clients get
-// NT_STATUS_NETWORK_NAME_DELETED on their next request there); their
-// sessions and their connections to other shares stay.
+// Door: smbd disconnects every connection to one share.
 #pragma once
 
 #include <string>
 
+#include "server/smbcontrol.h"
+
 namespace samba_server {
 
-// Asks smbd to close every connection to the share `shareName` (as Samba
-// names it; it compares names without regard to letter case). Returns false,
-// with a sentence in `problem` logged at LOG_ERR, when smbcontrol fails.
-bool CloseShareConnections(const std::string& shareName, std::string& problem);
+// "smbcontrol smbd close-share NAME". smbd compares NAME with its share
+// names ignoring letter case; "*" would name every share, so the caller
+// passes the name of a share as Samba reads it. Clients lose the share
+// (NT_STATUS_NETWORK_NAME_DELETED); those that connect again get the
+// configuration as last reloaded.
+DoorAnswer CloseShareConnections(const std::string& shareName);
 
 }  // namespace samba_server

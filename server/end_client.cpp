@@ -5,9 +5,8 @@
 #include <fstream>
 #include <string>
 
-#include "conf/host_paths.h"
 #include "conf/trevix_log.h"
-#include "host_tools/run_program.h"
+#include "server/smbcontrol.h"
 
 namespace samba_server {
 namespace {
@@ -53,13 +52,9 @@ bool Fail(const std::string& text, std::string& problem) {
 
 bool EndClient(const std::string& pid, std::string& problem) {
   if (!IsProcessId(pid)) return Fail("\"" + pid + "\" is no smbd process id", problem);
-  const host_tools::CommandOutcome ran =
-      host_tools::RunProgram({host_paths::kSmbcontrol, pid, "shutdown"});
-  if (!ran.Succeeded()) {
-    return Fail("smbcontrol " + pid + " shutdown failed (wait status " +
-                    std::to_string(ran.status) + (ran.timedOut ? ", timed out)" : ")"),
-                problem);
-  }
+  const DoorAnswer sent = RunSmbcontrol({pid, "shutdown"});
+  if (sent.kind == DoorAnswer::Kind::kToolMissing) return Fail("smbcontrol is missing", problem);
+  if (!sent.Done()) return Fail("smbcontrol " + pid + " shutdown failed (" + sent.detail + ")", problem);
   if (!WaitUntilEnded(pid)) {
     return Fail("smbd process " + pid + " still runs " + std::to_string(kEndClientWaitMs) +
                     " ms after smbcontrol shutdown",

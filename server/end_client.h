@@ -13,8 +13,8 @@ inline constexpr int kEndClientWaitMs = 5000;
 
 // Asks the smbd process `pid` (decimal, as smbstatus lists it) to shut down
 // and waits until it has ended. Returns false, with a sentence in `problem`
-// logged at LOG_ERR, when pid is no process id, smbcontrol fails, or the
-// process still runs after kEndClientWaitMs.
+// logged at LOG_ERR, when pid is no process id, smbcontrol is missing or
+// fails, or the process still runs after kEndClientWaitMs.
 bool EndClient(const std::string& pid, std::string& problem);
 
 }  // namespace samba_server

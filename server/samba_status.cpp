@@ -1,14 +1,15 @@
 #include "server/samba_status.h"
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
-#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "conf/host_paths.h"
 #include "conf/trevix_log.h"
 #include "host_tools/run_program.h"
+#include "server/smbd_running.h"
 
 namespace samba_server {
 namespace {
@@ -137,12 +138,13 @@ SambaStatus StatusOf(const Json& document) {
   return status;
 }
 
-// True while the process the smbd pid file names exists.
-bool SmbdRuns() {
-  std::ifstream pidFile(host_paths::kSmbdPidFile);
-  long pid = 0;
-  if (!(pidFile >> pid) || pid <= 0) return false;
-  return access(("/proc/" + std::to_string(pid)).c_str(), F_OK) == 0;
+// How a program that failed ended, in words.
+std::string HowItEnded(const host_tools::CommandOutcome& ran) {
+  if (ran.timedOut) return "no answer in time";
+  if (ran.status == -1) return "could not be started";
+  if (WIFEXITED(ran.status)) return "exit status " + std::to_string(WEXITSTATUS(ran.status));
+  if (WIFSIGNALED(ran.status)) return "ended by signal " + std::to_string(WTERMSIG(ran.status));
+  return "wait status " + std::to_string(ran.status);
 }
 
 }  // namespace
@@ -176,9 +178,7 @@ StatusReading ReadSambaStatus() {
       {host_paths::kSmbstatus, "--json"}, host_tools::StandardError::kDiscard);
   reading.outcome = StatusReading::Outcome::kFailed;
   if (!ran.Succeeded()) {
-    reading.problem = ran.timedOut ? "smbstatus --json did not answer in time"
-                                   : "smbstatus --json failed (wait status " +
-                                         std::to_string(ran.status) + ")";
+    reading.problem = "smbstatus --json failed (" + HowItEnded(ran) + ")";
   } else if (ParseSambaStatus(ran.output, reading.status, reading.problem)) {
     reading.outcome = StatusReading::Outcome::kRead;
     return reading;

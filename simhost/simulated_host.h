@@ -98,10 +98,14 @@ class SimulatedHost {
   // answers from the units of SetUnit.
   static void ScriptCommand(const std::string& program, const std::vector<std::string>& args,
                             int exitStatus, const std::string& output);
+  // Replaces the program at path ("/usr/bin/smbcontrol") by a fake command
+  // named after its file: it records its runs (Commands) and answers as
+  // ScriptCommand scripts it; without a script it fails with status 1.
+  static void FakeProgram(const std::string& path);
   // With real true, a run of "rpm", "dpkg-query", "smbstatus" or
-  // "smbcontrol" that no script answers
-  // runs the machine's own program instead (recorded all the same), as
-  // building and installing packages inside the simulation needs.
+  // "smbcontrol" that no script answers runs the machine's own program
+  // instead (recorded all the same), as building and installing packages
+  // inside the simulation, or asking a real smbd, needs.
   static void UseRealCommand(const std::string& program, bool real);
   // Every run of a fake command and every "sh -c" line, oldest first.
   static std::vector<CommandRecord> Commands();

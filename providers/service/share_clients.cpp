@@ -56,8 +56,13 @@ int DisconnectShareClients(const CmpiArgs& in) {
     trevix_log::Trace("Nobody is connected to %s", shareName.c_str());
     return 0;
   }
-  std::string problem;
-  if (!samba_server::CloseShareConnections(shareName, problem)) {
+  const samba_server::DoorAnswer closed = samba_server::CloseShareConnections(shareName);
+  if (!closed.Done()) {
+    const std::string problem =
+        closed.kind == samba_server::DoorAnswer::Kind::kToolMissing
+            ? std::string("smbcontrol is missing")
+            : "smbcontrol smbd close-share " + shareName + " failed (" + closed.detail + ")";
+    trevix_log::Error("%s", problem.c_str());
     throw CmpiStatus(CMPI_RC_ERR_FAILED, problem.c_str());
   }
   return 0;

@@ -12,12 +12,11 @@
 #   real_smbd_prepare        a Debian host with Samba installed and stopped: the
 #                            machine's smbd and nmbd at /usr/sbin, Debian's
 #                            /etc/init.d/smbd and nmbd (the simulated host's fake
-#                            /etc/init.d/smb and nmb go), and tmpfs file systems
+#                            /etc/init.d/smb and nmb go), the machine's own
+#                            smbcontrol and smbstatus, and tmpfs file systems
 #                            of their own over Samba's state, cache, log and
 #                            lock/pid directories (/var/lib/samba,
-#                            /var/cache/samba, /var/log/samba, /run/samba);
-#                            the simulated host's smbstatus and smbcontrol
-#                            run the machine's own
+#                            /var/cache/samba, /var/log/samba, /run/samba)
 #   real_smbd_start          real_smbd_prepare, then smbd, reading
 #                            /etc/samba/smb.conf; returns once it accepts
 #                            connections on port 445. Its pid file is
@@ -52,8 +51,14 @@
 REAL_SMBD_RUN=/run/real-smbd
 REAL_SMBD_KEPT=/usr/libexec/simhost/samba
 REAL_SMBD_DIRS=(/var/lib/samba /var/cache/samba /var/log/samba /run/samba)
-# The files real_smbd_prepare replaces; real_smbd_stop puts back what it found.
-REAL_SMBD_REPLACED=(/usr/sbin/smbd /usr/sbin/nmbd /etc/init.d/smbd /etc/init.d/nmbd /etc/init.d/smb /etc/init.d/nmb)
+# The files real_smbd_prepare replaces, and smbcontrol, which a test may
+# replace to see the server's tools fail: real_smbd_stop puts back what
+# real_smbd_prepare found.
+# Samba's tools that the simulated host may fake (simhost's fake-command runs
+# the machine's own program for a name in /run/simhost/real).
+REAL_SMBD_TOOLS=(smbcontrol smbstatus)
+REAL_SMBD_REPLACED=(/usr/sbin/smbd /usr/sbin/nmbd /etc/init.d/smbd /etc/init.d/nmbd /etc/init.d/smb /etc/init.d/nmb
+                    /usr/bin/smbcontrol)
 REAL_SMBD_TIMEOUT=${REAL_SMBD_TIMEOUT:-15}
 
 real_smbd_fail() {
@@ -97,9 +102,11 @@ real_smbd_prepare() {
       install -m 0755 "$REAL_SMBD_KEPT/init.d-$script" "/etc/init.d/$script" || return 1
   done
   rm -f /etc/init.d/smb /etc/init.d/nmb
-  # smbstatus and smbcontrol are the simulated host's fakes: let them reach
-  # the machine's own programs, which ask this smbd.
-  mkdir -p /run/simhost/real && : >/run/simhost/real/smbstatus && : >/run/simhost/real/smbcontrol || return 1
+  # Where the simulated host fakes Samba's tools, the machine's own answer.
+  local tool
+  for tool in "${REAL_SMBD_TOOLS[@]}"; do
+    mkdir -p /run/simhost/real && : >"/run/simhost/real/$tool"
+  done
   local dir
   for dir in "${REAL_SMBD_DIRS[@]}"; do
     real_smbd_mounted "$dir" || { mkdir -p "$dir" && mount -t tmpfs -o mode=0755 real-smbd "$dir"; } || return 1
@@ -135,23 +142,19 @@ real_smbd_alive() {      # PID
   state=$(awk '{ print $3 }' "/proc/$1/stat" 2>/dev/null) && [ "$state" != Z ]
 }
 
-# The daemons that the pid files in the private /run/samba name, and the
-# processes they started (smbd's one per client).
+# The processes that run the daemons real_smbd_prepare installed: their
+# program is that very file (the copy in the simulated /usr), never the
+# machine's own smbd. smbd's helpers (notifyd, cleanupd) count: they outlive
+# a main smbd that Debian's init script stops.
 real_smbd_pids() {
-  local daemons=() file proc
-  local pid
-  for file in /run/samba/smbd.pid /run/samba/nmbd.pid; do
-    pid=$(tr -dc 0-9 <"$file" 2>/dev/null)
-    case $(readlink "/proc/$pid/exe" 2>/dev/null) in
-      /usr/sbin/smbd | /usr/sbin/nmbd) daemons+=("$pid") ;;
-    esac
-  done
-  [ ${#daemons[@]} -gt 0 ] || return 0
-  printf '%s\n' "${daemons[@]}"
+  local proc program
   for proc in /proc/[0-9]*; do
-    [[ " ${daemons[*]} " == *" $(awk '{ print $4 }' "$proc/stat" 2>/dev/null) "* ]] && echo "${proc#/proc/}"
+    for program in /usr/sbin/smbd /usr/sbin/nmbd; do
+      if [ "$proc/exe" -ef "$program" ] && real_smbd_alive "${proc#/proc/}"; then
+        echo "${proc#/proc/}"
+      fi
+    done
   done
-  return 0
 }
 
 real_smbd_stop() {
@@ -176,11 +179,15 @@ real_smbd_stop() {
       umount -l "$dir" || break
     done
   done
-  rm -f /run/samba/smbd.pid /run/samba/nmbd.pid /run/simhost/real/smbstatus /run/simhost/real/smbcontrol
+  rm -f /run/samba/smbd.pid /run/samba/nmbd.pid
   local file
   for file in "${REAL_SMBD_REPLACED[@]}"; do
     rm -f "$file"
     [ ! -e "$REAL_SMBD_RUN/saved/${file//\//_}" ] || cp -a "$REAL_SMBD_RUN/saved/${file//\//_}" "$file"
+  done
+  local tool
+  for tool in "${REAL_SMBD_TOOLS[@]}"; do
+    rm -f "/run/simhost/real/$tool"
   done
   rm -rf "$REAL_SMBD_RUN"
 }

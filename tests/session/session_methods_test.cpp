@@ -83,7 +83,7 @@ TEST_F(SessionMethodsTest, ForceCloseReportsAServerThatDidNotEndTheClient) {
   const Outcome closed = methods.invokeMethod(root, ObjectOf("VLX_SambaSession", kAlice), "ForceClose");
   EXPECT_EQ(closed.status.rc, CMPI_RC_ERR_FAILED);
   EXPECT_EQ(closed.status.message,
-            std::optional<std::string>("smbcontrol " + client.pid() + " shutdown failed (wait status 256)"));
+            std::optional<std::string>("smbcontrol " + client.pid() + " shutdown failed (exit status 1)"));
   EXPECT_EQ(ErrorLog(), std::vector<std::string>{*closed.status.message});
 }
 
@@ -110,8 +110,8 @@ TEST_F(SessionMethodsTest, DisconnectShareClientsClosesTheSharesConnectionsOnly)
     std::vector<std::string> runs;
   };
   const Case cases[] = {
-      {"connected", "several_clients.json", "Team Files ü", {"-- smbd close-share Team Files ü"}},
-      {"connected, four clients", "several_clients.json", "pub", {"-- smbd close-share pub"}},
+      {"connected", "several_clients.json", "Team Files ü", {"smbd close-share Team Files ü"}},
+      {"connected, four clients", "several_clients.json", "pub", {"smbd close-share pub"}},
       // After close-share jürgen's session stays, with no connection to the share.
       {"nobody connected", "session_without_tree_connect.json", "Team Files ü", {}},
   };
@@ -119,7 +119,7 @@ TEST_F(SessionMethodsTest, DisconnectShareClientsClosesTheSharesConnectionsOnly)
     SCOPED_TRACE(c.label);
     simulation.ClearCommands();
     ServerLists(Recorded(c.recorded));
-    simulation.ScriptCommand("smbcontrol", {"--", "smbd", "close-share", c.share}, 0, "");
+    simulation.ScriptCommand("smbcontrol", {"smbd", "close-share", c.share}, 0, "");
     const Outcome done = service.invokeMethod(root, ServicePath(), "DisconnectShareClients",
                                               TheShare("Samba:" + c.share));
     ASSERT_TRUE(done.ok()) << done.status.text();
@@ -146,7 +146,7 @@ TEST_F(SessionMethodsTest, DisconnectShareClientsRefusals) {
       {"not a reference", notAReference, CMPI_RC_ERR_FAILED, "Parameter TheShare must be a reference"},
       // smbcontrol, unscripted, fails.
       {"the server fails", TheShare("Samba:pub"), CMPI_RC_ERR_FAILED,
-       "smbcontrol smbd close-share pub failed (wait status 256)"},
+       "smbcontrol smbd close-share pub failed (exit status 1)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -154,7 +154,7 @@ TEST_F(SessionMethodsTest, DisconnectShareClientsRefusals) {
     EXPECT_EQ(done.status.rc, c.rc);
     EXPECT_EQ(done.status.message, std::optional<std::string>(c.message));
   }
-  EXPECT_EQ(SmbcontrolRuns(), std::vector<std::string>{"-- smbd close-share pub"});
+  EXPECT_EQ(SmbcontrolRuns(), std::vector<std::string>{"smbd close-share pub"});
 }
 
 TEST_F(SessionMethodsTest, DisconnectShareClientsWithoutServerOrPrivilegeRunsNothing) {

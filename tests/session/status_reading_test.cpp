@@ -1,6 +1,6 @@
-// The doors of the running server's room that this suite uses: the status
-// reader (smbstatus --json into records), the end of one client (smbcontrol
-// PID shutdown) and the closing of a share's connections.
+// The doors of the running server's room that this suite adds: the status
+// reader (smbstatus --json into records) and the end of one client
+// (smbcontrol PID shutdown).
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "server/close_share.h"
 #include "server/end_client.h"
 #include "server/samba_status.h"
 #include "session_fixture.h"
@@ -254,7 +253,7 @@ TEST_F(StatusReadingTest, AFailedOrMalformedAnswerIsAFailureLoggedAtError) {
   };
   const Case cases[] = {
       {Recorded("truncated.json"), 0, "smbstatus --json printed what is not JSON"},
-      {"", 1, "smbstatus --json failed (wait status 256)"},
+      {"", 1, "smbstatus --json failed (exit status 1)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.reason);
@@ -281,7 +280,7 @@ TEST_F(StatusReadingTest, EndClientFailsWhenSmbcontrolFailsOrTheProcessStays) {
   ChildProcess client(60000);
   std::string problem;
   EXPECT_FALSE(samba_server::EndClient(client.pid(), problem));  // smbcontrol exits 1
-  EXPECT_EQ(problem, "smbcontrol " + client.pid() + " shutdown failed (wait status 256)");
+  EXPECT_EQ(problem, "smbcontrol " + client.pid() + " shutdown failed (exit status 1)");
 
   simulation.ScriptCommand("smbcontrol", {client.pid(), "shutdown"}, 0, "");
   EXPECT_FALSE(samba_server::EndClient(client.pid(), problem));
@@ -296,20 +295,6 @@ TEST_F(StatusReadingTest, EndClientRunsNothingForWhatIsNoProcessId) {
     EXPECT_NE(problem.find("is no smbd process id"), std::string::npos) << problem;
   }
   EXPECT_TRUE(SmbcontrolRuns().empty());
-}
-
-TEST_F(StatusReadingTest, CloseShareConnectionsNamesTheShareAsOneArgument) {
-  simulation.ScriptCommand("smbcontrol", {"--", "smbd", "close-share", "Team Files ü"}, 0, "");
-  simulation.ScriptCommand("smbcontrol", {"--", "smbd", "close-share", "-s"}, 0, "");
-  std::string problem;
-  EXPECT_TRUE(samba_server::CloseShareConnections("Team Files ü", problem)) << problem;
-  // Not an option of smbcontrol's, though it starts like one.
-  EXPECT_TRUE(samba_server::CloseShareConnections("-s", problem)) << problem;
-  EXPECT_FALSE(samba_server::CloseShareConnections("pub", problem));
-  EXPECT_EQ(problem, "smbcontrol smbd close-share pub failed (wait status 256)");
-  EXPECT_EQ(SmbcontrolRuns(), (std::vector<std::string>{"-- smbd close-share Team Files ü",
-                                                        "-- smbd close-share -s",
-                                                        "-- smbd close-share pub"}));
 }
 
 }  // namespace

@@ -158,7 +158,7 @@ test_force_close_ends_the_clients_process() {
 
 test_disconnect_share_clients_closes_that_share() {
   serve_recorded several_clients.json
-  answer smbcontrol "-- smbd close-share pub" 0 ""
+  answer smbcontrol "smbd close-share pub" 0 ""
   expect_ok wbem cm "$GRANTED:$SERVICE" \
     'DisconnectShareClients.TheShare=VLX_SambaFileShare.InstanceID="Samba:pub"'
   expect_out_contains "DisconnectShareClients: 0"
