@@ -113,11 +113,12 @@ void LayFreshHost() {
   KeepRealSamba();
   SimulatedHost::InstallSamba(false);
 
-  // The machine's own package tools and net stay at hand for a test that
-  // lets a command reach them (UseRealCommand): packaging runs dpkg-query,
-  // rpm; Samba's registry is read and changed with net conf.
+  // The machine's own package and Samba tools stay at hand for a test that
+  // lets a command reach them (UseRealCommand): packaging runs dpkg-query and
+  // rpm, Samba's registry is read and changed with net conf, a real smbd is
+  // asked with smbstatus and smbcontrol.
   fs::create_directories(kKeptProgramsDir);
-  for (const char* program : {"rpm", "dpkg-query", "net"}) {
+  for (const char* program : {"rpm", "dpkg-query", "net", "smbstatus", "smbcontrol"}) {
     const std::string real = std::string("/usr/bin/") + program;
     const std::string kept = std::string(kKeptProgramsDir) + "/" + program;
     if (fs::exists(real) && !fs::exists(kept)) fs::copy_file(real, kept);
@@ -125,6 +126,8 @@ void LayFreshHost() {
   InstallFake("fake-command", "/usr/bin/rpm");
   InstallFake("fake-command", "/usr/bin/dpkg-query");
   InstallFake("fake-command", "/usr/bin/net");
+  InstallFake("fake-command", "/usr/bin/smbstatus");
+  InstallFake("fake-command", "/usr/bin/smbcontrol");
   InstallFake("fake-command", "/etc/init.d/smb");
   InstallFake("fake-command", "/etc/init.d/nmb");
   InstallFake("fake-command", "/usr/bin/systemctl");
