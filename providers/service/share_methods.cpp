@@ -107,11 +107,15 @@ const char* RefusedTextReason(const quendor::ShareGoal& goal) {
 }
 
 // The goal's settings that change a parameter, as the share layer takes
-// them: the parameter's own name and the value.
+// them (the parameter's own name and the value), in the order of
+// kShareProperties: the order in which missing lines are added.
 std::vector<std::pair<std::string, std::string>> KeysAndValues(const quendor::ShareGoal& goal) {
   std::vector<std::pair<std::string, std::string>> settings;
-  for (const auto& [parameter, value] : goal.settings) {
-    if (EmptyCounts(parameter) || !value.empty()) settings.emplace_back(InfoOf(parameter).name, value);
+  for (const ShareProperty& property : kShareProperties) {
+    const std::string* value = goal.Value(property.parameter);
+    if (value != nullptr && (EmptyCounts(property.parameter) || !value->empty())) {
+      settings.emplace_back(InfoOf(property.parameter).name, *value);
+    }
   }
   return settings;
 }
