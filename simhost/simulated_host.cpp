@@ -35,6 +35,7 @@ constexpr const char* kResponses = "/run/simhost/responses.tsv";
 constexpr const char* kUnitsDir = "/run/simhost/units";
 constexpr const char* kRealCommandsDir = "/run/simhost/real";
 constexpr const char* kKeptProgramsDir = "/usr/libexec/simhost";
+constexpr const char* kKeptSambaDir = "/usr/libexec/simhost/samba";
 constexpr const char* kSystemdRunDir = "/run/systemd/system";
 
 [[noreturn]] void Fail(const std::string& what) {
@@ -79,6 +80,23 @@ void InstallFake(const char* source, const char* target) {
   fs::permissions(target, fs::perms(0755));
 }
 
+// The machine's own Samba daemons and Debian's init scripts for them are put
+// aside before the simulation hides them, for tests that start a real smbd
+// (tests/real_smbd); the simulated host itself has neither until such a test
+// puts them back. A machine without Samba leaves the directory empty.
+void KeepRealSamba() {
+  fs::create_directories(kKeptSambaDir);
+  for (const auto& [real, kept] : {std::pair{"/usr/sbin/smbd", "smbd"},
+                                   {"/usr/sbin/nmbd", "nmbd"},
+                                   {"/etc/init.d/smbd", "init.d-smbd"},
+                                   {"/etc/init.d/nmbd", "init.d-nmbd"}}) {
+    const std::string keptPath = std::string(kKeptSambaDir) + "/" + kept;
+    if (fs::exists(real) && !fs::exists(keptPath)) fs::copy_file(real, keptPath);
+    std::error_code ignored;
+    fs::remove(real, ignored);
+  }
+}
+
 // Puts the simulated host's own programs and an empty Samba in place.
 void LayFreshHost() {
   RemoveIfPresent("/etc/samba");
@@ -92,6 +110,7 @@ void LayFreshHost() {
   SimulatedHost::RunSystemd(false);
   SimulatedHost::WriteFile(kCommandLog, "");
   SimulatedHost::WriteFile(kResponses, "");
+  KeepRealSamba();
   SimulatedHost::InstallSamba(false);
 
   // The machine's own package tools stay at hand for a test that lets a

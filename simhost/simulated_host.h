@@ -10,6 +10,10 @@
 //  - /usr/bin/rpm, /usr/bin/dpkg-query, /usr/bin/net, /etc/init.d/smb,
 //    /etc/init.d/nmb and /usr/bin/systemctl are fake commands that record
 //    their arguments and answer with scripted output and exit status;
+//  - Samba is not installed, and the machine's own daemons (smbd, nmbd) and
+//    Debian init scripts (/etc/init.d/smbd, nmbd) are gone from their
+//    places; copies wait in /usr/libexec/simhost/samba for the tests that
+//    start a real smbd (tests/real_smbd/real_smbd.sh puts them back);
 //  - dpkg's database (/var/lib/dpkg) is the machine's, seen through the
 //    overlay, so a test may lay or remove a package's file list there;
 //  - systemd does not run (/run/systemd/system is absent) until a test says

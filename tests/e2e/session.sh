@@ -7,6 +7,9 @@ E2E_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 E2E_SOURCE_DIR=$(cd "$E2E_DIR/../.." && pwd)
 # shellcheck source=managers/sfcb.sh
 . "$E2E_DIR/managers/$E2E_CIMOM.sh"
+# The real smbd and its clients (real_smbd_start, smb_session_open, ...).
+# shellcheck source=../real_smbd/real_smbd.sh
+. "$E2E_SOURCE_DIR/tests/real_smbd/real_smbd.sh"
 
 # The two users of the broker; the privilege policy grants only the first.
 GRANTED_USER=sambaadmin
@@ -230,7 +233,9 @@ restart_cimom() {        # [no-auth]
 # the object manager running with basic authentication (started again if a
 # test changed its configuration or environment, or if it died).
 reset_host() {
-  # Mounts a test laid there (a bind-mounted smb.conf, say) go first.
+  # A real smbd a test started goes first, with the files it replaced.
+  real_smbd_stop
+  # Mounts a test laid there (a bind-mounted smb.conf, say) go next.
   local mount_point
   for mount_point in $(awk '$2 ~ "^/etc/samba(/|$)" || $2 ~ "^/srv/" { print $2 }' /proc/self/mounts | sort -r); do
     umount -l "$mount_point"

@@ -1,0 +1,59 @@
+// Share changes through the export service, checked against a real smbd and
+// the clients connected to it.
+#include <sys/stat.h>
+
+#include <memory>
+#include <string>
+
+#include "real_smbd.h"
+#include "service_test_support.h"
+
+namespace service_test {
+namespace {
+
+using cmpihost::Value;
+using cmpihost::ValueList;
+
+constexpr const char* kShareDir = "/run/shares/pub";
+const std::string kConf =
+    "[global]\n\tmap to guest = Bad User\n\n"
+    "[pub]\n\tpath = /run/shares/pub\n\tread only = no\n\tguest ok = yes\n";
+
+ValueList Goal(const std::string& goal) {
+  ValueList in;
+  in.set("goal", goal);
+  return in;
+}
+
+class ConnectedClientsTest : public ServiceTest {
+ protected:
+  void SetUp() override {
+    const std::string missing = real_smbd::SkipReason();
+    if (!missing.empty()) GTEST_SKIP() << missing;
+    sim_.WriteFile(std::string(kShareDir) + "/.keep", "");
+    chmod(kShareDir, 0777);  // the guest writes as nobody
+    WriteSmbConf(kConf);
+    server_ = std::make_unique<real_smbd::Server>();
+  }
+
+  bool Written(const std::string& name) const { return sim_.Exists(std::string(kShareDir) + "/" + name); }
+
+  std::unique_ptr<real_smbd::Server> server_;
+};
+
+TEST_F(ConnectedClientsTest, AGuestWritesUntilTheShareIsReadOnly) {
+  real_smbd::Session guest("guest", "pub");
+  EXPECT_EQ(guest.Run("mkdir before"), "");
+  ASSERT_TRUE(Written("before"));
+
+  const cmpihost::Outcome outcome = Call("ModifyExportedShare", Goal("Samba:pub\";ReadOnly=true"));
+  ASSERT_TRUE(outcome.ok()) << outcome.status.text();
+  EXPECT_EQ(outcome.returnValue(), Value::Uint32(0));
+
+  const std::string fresh = real_smbd::RunOnce("pub", "mkdir fresh");
+  EXPECT_TRUE(real_smbd::Denied(fresh)) << fresh;
+  EXPECT_FALSE(Written("fresh"));
+}
+
+}  // namespace
+}  // namespace service_test
