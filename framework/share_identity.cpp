@@ -61,18 +61,18 @@ int ShareParameterDisplayHandler(const char* /*shareName*/, std::vector<std::str
   CmpiInstance& share = *static_cast<CmpiInstance*>(instance);
   bool hasPath = false;
   for (const std::string& line : lines) {
-    std::vector<std::string> keyAndValue = SplitProperty(line);
-    if (keyAndValue.size() != 2) continue;  // no "=" in the line
-    const std::string& key = keyAndValue[0];
-    const std::string& value = keyAndValue[1];
-    trevix_log::Trace("property name is %s", key.c_str());
-    trevix_log::Trace("property value is %s", value.c_str());
+    // Cut as SplitProperty cuts, without copies: one line per parameter of
+    // every share of an enumeration passes here.
+    const size_t equals = line.find('=');
+    if (equals == std::string::npos) continue;
+    const std::string_view key = TrimmedView(std::string_view(line).substr(0, equals));
+    const std::string_view value = TrimmedView(std::string_view(line).substr(equals + 1));
     const std::optional<ParameterRow> row = LookUpParameter(key);
     if (!row || !IsShareParameter(row->parameter)) continue;
     const char* property = PropertyOf(row->parameter);
     switch (InfoOf(row->parameter).type) {
       case ParameterType::String:
-        share.setProperty(property, CmpiData(value.c_str()));
+        share.setProperty(property, CmpiData(std::string(value).c_str()));
         hasPath = hasPath || row->parameter == SambaParameter::Path;
         break;
       case ParameterType::Boolean:
