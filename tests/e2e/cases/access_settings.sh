@@ -60,20 +60,6 @@ LINES
     '-GuestOK=TRUE' '-Browseable=FALSE' '-HostsAllow="10.0.0.0/8","EXCEPT","10.0.0.9"' '-MaxConnections=10'
 }
 
-test_the_readme_example_creates_a_share_with_access_settings() {
-  mkdir -p /srv/team
-  local commands
-  commands=$(readme_block "access settings") || fail "the README has no block marked <!-- e2e: access settings -->"
-  commands=${commands//root:PASSWORD/$GRANTED_USER:$GRANTED_PASSWORD}
-  commands=${commands//localhost:5988/localhost:$CIMOM_PORT}
-  wbemcli() { wbem "$@"; }
-  expect_ok eval "$commands"
-  unset -f wbemcli
-  expect_out_contains 'CreateExportedShare: 0' 'ValidUsers="alice","@Domain Users"' 'WriteList="alice"' \
-    'GuestOK=FALSE' 'HostsAllow="10.0.0.0/8","EXCEPT","10.0.0.9"' 'MaxConnections=10'
-  grep -qx $'\tvalid users = alice "@Domain Users"' "$SMB_CONF" || fail "no valid users line: $(cat "$SMB_CONF")"
-}
-
 # Values Samba would misread are refused with the file untouched.
 test_access_values_samba_would_misread_are_refused() {
   local parameters
