@@ -1,16 +1,17 @@
 // lifecycle_bench: the lifecycle indications of libvantrel on the simulated
 // Samba host (root is needed for its private namespaces).
 //
-//   lifecycle_bench [--sizes=10,10000] [--repetitions=N] [--idle_seconds=S] [--results=FILE]
+//   lifecycle_bench [--sizes=10,10000,100000] [--repetitions=N] [--idle_seconds=S] [--results=FILE]
 //
-// Measures, for smb.conf files of each size:
+// Measures, for smb.conf files of each size, in pairs taken in turn:
+//  - one enumInstances of VLX_SambaFileShare at that size;
 //  - the time from the rename of a new smb.conf (one share's comment changed)
 //    over the old one to the first of its indications leaving the provider
 //    (the moment the provider hands it to the broker's deliverIndication);
-//  - for comparison, one enumInstances of VLX_SambaFileShare at that size
-//    (the watch reads the shares twice and the service once per change);
-// and the CPU time (user + system clock ticks) that the watch thread takes
-// over an idle spell with no change at all.
+// and the ratio of the two, pair by pair, each pair once the watch has
+// finished the change before (the service's commands too); then the CPU time (user + system
+// clock ticks) that the watch thread takes over an idle spell with no change
+// at all.
 // A Markdown table goes to stdout and, with --results, to FILE.
 #include <dirent.h>
 #include <stdio.h>
@@ -40,7 +41,7 @@ using Clock = std::chrono::steady_clock;
 constexpr const char* kSmbConf = "/etc/samba/smb.conf";
 
 struct Options {
-  std::vector<int> sizes = {10, 10000};
+  std::vector<int> sizes = {10, 10000, 100000};
   int repetitions = 20;
   int idleSeconds = 60;
   std::string resultsFile;
@@ -98,6 +99,32 @@ long long ThreadTicks(const std::string& tid) {
   return utime + stime;
 }
 
+// The state letter of one thread of this process (R, S, D, ...).
+char ThreadState(const std::string& tid) {
+  std::ifstream in("/proc/self/task/" + tid + "/stat");
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::size_t paren = text.rfind(')');
+  return paren == std::string::npos || paren + 2 >= text.size() ? '?' : text[paren + 2];
+}
+
+bool HasChildren(const std::string& tid) {
+  std::ifstream in("/proc/self/task/" + tid + "/children");
+  std::string children;
+  return static_cast<bool>(in >> children);
+}
+
+// Waits until the watch thread has finished what a change gave it (the
+// service's commands included): asleep, with no command running, twice in a
+// row.
+void WaitUntilIdle(const std::string& tid) {
+  const Clock::time_point limit = Clock::now() + std::chrono::seconds(60);
+  for (int quiet = 0; quiet < 2;) {
+    if (Clock::now() > limit) throw std::runtime_error("the watch thread did not settle");
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    quiet = ThreadState(tid) == 'S' && !HasChildren(tid) ? quiet + 1 : 0;
+  }
+}
+
 void Replace(const std::string& text) {
   const std::string fresh = std::string(kSmbConf) + ".new";
   simhost::SimulatedHost::WriteFile(fresh, text);
@@ -146,25 +173,29 @@ int main(int argc, char** argv) {
     cmpihost::InstanceMI shares = vantrel.instanceMI("tallowen", bench::BenchPrincipal());
     const cmpihost::ObjectPath filterClass("root/cimv2", "CIM_InstModification");
     const cmpihost::ObjectPath shareClass("root/cimv2", "VLX_SambaFileShare");
-
-    std::ostringstream table;
-    const std::string loadBefore = LoadAverage();
-    table << "| lifecycle indications | shares | median | min | max | runs |\n|---|--:|--:|--:|--:|--:|\n";
-    for (int size : options.sizes) {
-      const std::string base = bench::GenerateSmbConf(size);
-      bench::InstallSmbConf(base);
-      Series enumeration;
-      for (int run = 0; run < std::min(options.repetitions, 10); ++run) {
-        const Clock::time_point start = Clock::now();
-        const cmpihost::Outcome outcome = shares.enumInstances(bench::BenchPrincipal(), shareClass);
-        enumeration.values.push_back(Milliseconds(Clock::now() - start));
-        if (!outcome.ok()) throw std::runtime_error("enumInstances failed: " + outcome.status.text());
-      }
-
+    // Activates the filter (indications are enabled once) and returns the
+    // watch thread it starts.
+    const auto StartWatch = [&] {
+      const std::set<std::string> before = Threads();
       if (!indications.activateFilter(bench::BenchPrincipal(), "CIM_InstModification", filterClass).ok() ||
           !indications.enableIndications(bench::BenchPrincipal()).ok()) {
         throw std::runtime_error("the indication provider did not activate");
       }
+      for (const std::string& tid : Threads()) {
+        if (before.count(tid) == 0) return tid;
+      }
+      throw std::runtime_error("no watch thread started");
+    };
+
+    std::ostringstream table;
+    const std::string loadBefore = LoadAverage();
+    table << "| shares | rename → first indication leaves the provider (ms) | one `enumInstances` of "
+             "`VLX_SambaFileShare` (ms) | indication / `enumInstances`, pair by pair | limit | runs |\n"
+             "|--:|--:|--:|--:|--:|--:|\n";
+    for (int size : options.sizes) {
+      const std::string base = bench::GenerateSmbConf(size);
+      bench::InstallSmbConf(base);
+      const std::string watchThread = StartWatch();
       const std::string share = bench::MiddleShareName(size);
       const std::string header = "[" + share + "]\n";
       const std::size_t found = base.find(header);
@@ -172,8 +203,14 @@ int main(int argc, char** argv) {
       // The new comment goes last in the section, so that it is the one that counts.
       std::size_t at = base.find("\n[", found + header.size());
       at = at == std::string::npos ? base.size() : at + 1;
-      Series latency;
+      Series latency, enumeration, ratio;
       for (int run = 0; run < options.repetitions; ++run) {
+        WaitUntilIdle(watchThread);
+        const Clock::time_point start = Clock::now();
+        const cmpihost::Outcome outcome = shares.enumInstances(bench::BenchPrincipal(), shareClass);
+        enumeration.values.push_back(Milliseconds(Clock::now() - start));
+        if (!outcome.ok()) throw std::runtime_error("enumInstances failed: " + outcome.status.text());
+
         std::string text = base;
         text.insert(at, "   comment = changed " + std::to_string(run) + "\n");
         Replace(text);
@@ -182,27 +219,20 @@ int main(int argc, char** argv) {
         if (rename((std::string(kSmbConf) + ".new").c_str(), kSmbConf) != 0) throw std::runtime_error("rename failed");
         if (!broker.waitForDeliveries(2, std::chrono::seconds(60))) throw std::runtime_error("no indication arrived");
         latency.values.push_back(Milliseconds(broker.delivered().front().deliveredAt - renamed));
-        // Let the watch settle before the next change.
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        ratio.values.push_back(latency.values.back() / enumeration.values.back());
       }
       indications.deActivateFilter(bench::BenchPrincipal(), "CIM_InstModification", filterClass);
-      table << "| rename of smb.conf → first indication leaves the provider (ms) | " << size << " | "
-            << Format(latency.Median()) << " | " << Format(latency.Min()) << " | " << Format(latency.Max())
-            << " | " << latency.values.size() << " |\n";
-      table << "| for comparison: one `enumInstances` of `VLX_SambaFileShare` (ms) | " << size << " | "
-            << Format(enumeration.Median()) << " | " << Format(enumeration.Min()) << " | "
-            << Format(enumeration.Max()) << " | " << enumeration.values.size() << " |\n";
+      table << "| " << size << " | " << Format(latency.Median()) << " (" << Format(latency.Min()) << "–"
+            << Format(latency.Max()) << ") | " << Format(enumeration.Median()) << " (" << Format(enumeration.Min())
+            << "–" << Format(enumeration.Max()) << ") | " << Format(ratio.Median()) << "x (" << Format(ratio.Min())
+            << "x–" << Format(ratio.Max()) << "x) | " << (size >= 10000 ? "≤ 0.5x" : "") << " | "
+            << ratio.values.size() << " |\n";
     }
+    table << "\nMedian (min–max) of each; the ratio is the median of the pairs' ratios.\n";
 
     // The idle watch: started, then left alone.
     bench::InstallSmbConf(bench::GenerateSmbConf(options.sizes.front()));
-    const std::set<std::string> before = Threads();
-    indications.activateFilter(bench::BenchPrincipal(), "CIM_InstModification", filterClass);
-    std::string watchThread;
-    for (const std::string& tid : Threads()) {
-      if (before.count(tid) == 0) watchThread = tid;
-    }
-    if (watchThread.empty()) throw std::runtime_error("no watch thread started");
+    const std::string watchThread = StartWatch();
     const long long ticksBefore = ThreadTicks(watchThread);
     std::this_thread::sleep_for(std::chrono::seconds(options.idleSeconds));
     const long long idleTicks = ThreadTicks(watchThread) - ticksBefore;

@@ -60,9 +60,10 @@ done
   --benchmark_out_format=json \
   "$@"
 
-# The lifecycle indications: the rename-to-indication latency at 10 and
-# 10,000 shares and a minute of an idle watch.
-"$build/bench/lifecycle_bench" --sizes=10,10000 --results="$data/lifecycle.md"
+# The lifecycle indications: the rename-to-indication latency at 10, 10,000
+# and 100,000 shares, each beside one enumInstances, and a minute of an idle
+# watch.
+"$build/bench/lifecycle_bench" --sizes=10,10000,100000 --results="$data/lifecycle.md"
 printf '\n## Lifecycle indications\n\n' >>"$results"
 cat "$data/lifecycle.md" >>"$results"
 echo "Table written to $results; every run in $data/results.json."

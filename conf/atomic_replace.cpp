@@ -136,24 +136,83 @@ int UnderChangeLock(Change change) {
   return change(own);
 }
 
-// True when the backup copy holds exactly `current` and it and its directory
-// entry are on disk.
-bool BackupHoldsAndIsSynced(std::string_view current) {
+// True when the backup copy is a file of its own (not another name of
+// `target`), holds exactly `current`, and it and its directory entry are on
+// disk.
+bool BackupHoldsAndIsSynced(const std::string& target, std::string_view current) {
   FileBytes backup;
   if (!ReadWholeFile(host_paths::kSmbConfBackup, backup) || backup.view() != current) return false;
   UniqueFd fd(::open(host_paths::kSmbConfBackup, O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-  return fd.valid() && ::fsync(fd.get()) == 0 && SyncDirectory(host_paths::kSambaConfDir);
+  struct stat backupStatus {};
+  struct stat targetStatus {};
+  if (!fd.valid() || ::fstat(fd.get(), &backupStatus) != 0 || ::stat(target.c_str(), &targetStatus) != 0 ||
+      (backupStatus.st_dev == targetStatus.st_dev && backupStatus.st_ino == targetStatus.st_ino)) {
+    return false;
+  }
+  return ::fsync(fd.get()) == 0 && SyncDirectory(host_paths::kSambaConfDir);
 }
 
 int WriteInPlaceAfterBackup(SmbConfChangeLock& lock, const std::string& target, const ContentPieces& content) {
   FileBytes old;
-  if (!ReadWholeFile(target.c_str(), old) || !BackupHoldsAndIsSynced(old.view())) return -1;
+  if (!ReadWholeFile(target.c_str(), old) || !BackupHoldsAndIsSynced(target, old.view())) return -1;
   if (!lock.NoteInPlaceWrite(target)) return -1;
   if (OverwriteInPlace(target.c_str(), content)) return lock.ClearNote() ? 0 : -1;
   // The old content goes back; should that fail too, the note stays and the
   // next lock holder puts the backup back.
   if (OverwriteInPlace(target.c_str(), old.view())) lock.ClearNote();
   return -1;
+}
+
+// Replaces the file `target` (smb.conf, or the file its links lead to) by
+// one holding `content`: by rename, or in place where it cannot be renamed over.
+int ReplaceResolved(SmbConfChangeLock& lock, const std::string& target, const Ownership& ownership,
+                    const ContentPieces& content) {
+  int renameError = 0;
+  if (WriteBesideAndRename(lock, target, content, ownership, renameError) == 0) {
+    // The rename is durable only once the directory entry is on disk; the
+    // backup's entry in /etc/samba goes to disk with it.
+    const std::string directory = DirectoryOf(target);
+    const bool synced = SyncDirectory(directory) &&
+                        (directory == host_paths::kSambaConfDir || SyncDirectory(host_paths::kSambaConfDir));
+    return synced ? 0 : -1;
+  }
+  // A mount point cannot be renamed over: it is written in place.
+  if (renameError == EBUSY || renameError == EXDEV) return WriteInPlaceAfterBackup(lock, target, content);
+  return -1;
+}
+
+enum class Backup { Linked, NotLinked, Failed };
+
+// Errors of link() that say the file cannot have a second name in
+// /etc/samba: another file system or mount (a bind-mounted file), one
+// without hard links, a file with too many links or none there yet.
+bool CannotLinkThere(int error) {
+  return error == EXDEV || error == EPERM || error == EMLINK || error == ENOENT || error == EOPNOTSUPP;
+}
+
+// Makes the backup's name a second name of the file `target`, which the
+// change then replaces by rename: the old file stays untouched under its
+// inode, so the backup holds its content without a copy or a flush. A
+// temporary name (noted first) takes the link, then is renamed over the
+// backup's name, so whatever stood there is replaced and never followed.
+// NotLinked when the file cannot be linked there (the backup must then be
+// copied), Failed when a step fails otherwise.
+Backup LinkBackup(SmbConfChangeLock& lock, const std::string& target) {
+  const std::string name = NewTemporaryName(host_paths::kSambaConfDir);
+  if (!lock.NoteTemporaryFile(name)) return Backup::Failed;
+  if (::link(target.c_str(), name.c_str()) != 0) return CannotLinkThere(errno) ? Backup::NotLinked : Backup::Failed;
+  // link() takes a symbolic link as it is; one put at `target` since it was
+  // resolved is no backup.
+  struct stat status {};
+  if (::lstat(name.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
+    ::unlink(name.c_str());
+    return Backup::NotLinked;
+  }
+  const bool renamed = ::rename(name.c_str(), host_paths::kSmbConfBackup) == 0;
+  // A rename between two names of one file (the backup already was another
+  // name of smb.conf) leaves both names: the temporary one goes either way.
+  ::unlink(name.c_str());
+  return renamed ? Backup::Linked : Backup::Failed;
 }
 
 }  // namespace
@@ -199,17 +258,28 @@ int ReplaceSmbConfAtomically(const ContentPieces& content) {
     std::string target;
     Ownership ownership;
     if (!ResolveSmbConf(target) || !OwnershipOf(target, ownership)) return -1;
+    return ReplaceResolved(lock, target, ownership, content);
+  });
+}
+
+int ReplaceSmbConfKeepingBackup(std::string_view old, const ContentPieces& content) {
+  return UnderChangeLock([&](SmbConfChangeLock& lock) {
+    std::string target;
+    Ownership ownership;
+    if (!ResolveSmbConf(target) || !OwnershipOf(target, ownership)) return -1;
+    const Backup backup = LinkBackup(lock, target);
+    if (backup == Backup::Failed) return -1;
     int renameError = 0;
-    if (WriteBesideAndRename(lock, target, content, ownership, renameError) == 0) {
-      // The rename is durable only once the directory entry is on disk; the
-      // backup's entry in /etc/samba goes to disk with it.
-      const std::string directory = DirectoryOf(target);
-      const bool synced = SyncDirectory(directory) &&
-                          (directory == host_paths::kSambaConfDir || SyncDirectory(host_paths::kSambaConfDir));
-      return synced ? 0 : -1;
+    if (backup == Backup::NotLinked &&
+        WriteBesideAndRename(lock, host_paths::kSmbConfBackup, ContentPieces(old), ownership, renameError) != 0) {
+      return -1;
     }
-    // A mount point cannot be renamed over: it is written in place.
-    if (renameError == EBUSY || renameError == EXDEV) return WriteInPlaceAfterBackup(lock, target, content);
+    if (ReplaceResolved(lock, target, ownership, content) == 0) return 0;
+    // smb.conf stays as it was; its backup is made a file of its own again,
+    // so that a later write in place of smb.conf leaves the backup alone.
+    if (backup == Backup::Linked) {
+      WriteBesideAndRename(lock, host_paths::kSmbConfBackup, ContentPieces(old), ownership, renameError);
+    }
     return -1;
   });
 }

@@ -31,8 +31,23 @@
 int ReplaceSmbConfAtomically(std::string_view content);
 int ReplaceSmbConfAtomically(const ContentPieces& content);
 
-// Makes the backup copy /etc/samba/smb.conf.temp hold `content`, with the
-// owner and mode of smb.conf. Whatever stands at that name, a symbolic link
+// A change's write: keeps `old`, the content smb.conf holds now (read under
+// the change lock), as the backup /etc/samba/smb.conf.temp, then makes
+// smb.conf hold `content` as ReplaceSmbConfAtomically does. Where smb.conf is
+// replaced by rename, the file being replaced gets the backup's name as a
+// second name: it stays untouched under its inode while smb.conf becomes a
+// new file, so the backup holds the old content without a copy. Where the
+// file cannot be linked there (a bind-mounted file, which is then written in
+// place; another file system), the backup is a copy of `old`, on disk before
+// smb.conf is touched. Whatever stood at the backup's name, a symbolic link
+// included, is replaced and never followed. A failure before the backup is
+// kept leaves both files alone; a failure after it leaves smb.conf as it was
+// and the backup a file of its own with the old content where that can still
+// be written. 0 or -1, as ReplaceSmbConfAtomically.
+int ReplaceSmbConfKeepingBackup(std::string_view old, const ContentPieces& content);
+
+// Makes the backup copy /etc/samba/smb.conf.temp hold `content` in a file of
+// its own, with the owner and mode of smb.conf. Whatever stands at that name, a symbolic link
 // included, is replaced and never followed. 0 once the copy is on disk, else
 // -1. Its directory entry goes to disk with the next replace of smb.conf, or
 // before smb.conf is written in place.

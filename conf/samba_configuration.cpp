@@ -428,13 +428,17 @@ void ConfigurationReader::Header(int file, std::string_view line, const LineOrig
     current_ = kNone;
     return;
   }
+  // Samba cuts the blank runs of a name before it looks the name up: "[a  b]"
+  // goes on with the share of "[a b]".
+  const bool blankRuns = HasBlankRun(name);
+  if (blankRuns) name = Keep(WithoutBlankRuns(name));
   const size_t found = conf_.FindShare(name);
   if (found < conf_.shares.size()) {
     current_ = found;
   } else {
     // The name lives as long as the configuration: a stretch of the file,
     // or a text of its own.
-    if (HasBlankRun(name) || line.data() == joined_.data()) name = Keep(WithoutBlankRuns(name));
+    if (!blankRuns && line.data() == joined_.data()) name = Keep(std::string(name));
     current_ = conf_.shares.size();
     ConfShare share;
     share.name = name;

@@ -141,8 +141,10 @@ void CheckShareLayer(const std::string& smbConf) {
   const reference_samba::Reading reference = reference_samba::Read(smbConf);
   std::vector<std::string> expectedNames;
   std::vector<ShareLines> expectedShares;
+  std::vector<int> referenceIndex;  // of each expected share in reference.shares
   for (const reference_samba::Share& share : reference.shares) {
     if (share.name.empty()) continue;  // "[]" makes no share
+    referenceIndex.push_back(static_cast<int>(&share - reference.shares.data()));
     // Names go out as C strings: up to their first NUL byte.
     const std::string name = share.name.substr(0, share.name.find('\0'));
     expectedNames.push_back(name);
@@ -177,7 +179,7 @@ void CheckShareLayer(const std::string& smbConf) {
     const std::string& name = expectedShares[i].name;
     // A name cut at a NUL byte may name another share, or none.
     const int found = reference_samba::Find(reference, name);
-    if (name.empty() || found < 0 || reference.shares[found].name != name) continue;
+    if (name.empty() || found != referenceIndex[i]) continue;
     std::vector<ShareLines> one;
     Expect(CLIGetSambaShareInfo(CollectLines, name.c_str(), &one) == 0, "CLIGetSambaShareInfo result");
     Expect(one.size() == 1 && one[0].name == name && one[0].lines == expectedShares[i].lines,

@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "shares/running_server.h"
+
 // Called once per share with the share name (valid until the callback
 // returns) and the caller's user data. The result is ignored.
 typedef int (*ShareNameCallback)(const char* shareName, void* userData);
@@ -54,7 +56,7 @@ int CLICheckSharePath(const char* path);
 // does (conf/samba_configuration.h), edits the lines Samba reads for the
 // share, and reads the new content the same way: only when Samba would serve
 // exactly what was asked, with every other share and the global parameters
-// as they were, does it write the backup copy and replace the file
+// as they were, does it keep the old file as the backup and replace it
 // atomically; otherwise it returns -10 and the file stays as it was. Share
 // names compare as Samba compares them, ignoring ASCII letter case: the share
 // is every section of that name. Codes common to all:
@@ -65,6 +67,12 @@ int CLICheckSharePath(const char* path);
 //   -10 Samba would not serve the new file as asked
 // The overloads with `problem` put a sentence there that says why a change
 // was refused with -5, -8, -9 or -10.
+//
+// Once a change is in place (0, and the file changed), it is brought to the
+// running server under the same lock (running_server.h): a reload, and
+// closed connections when it narrows what the share's clients may do
+// (share_narrowing.h) or removes the share. The overloads with `serverStep`
+// say there how that went; the file keeps the change whatever the server did.
 
 // Appends a section for the share with its path and comment lines, and its
 // read only and inherit acls lines when those are not empty: 0 done; -1 a
@@ -74,14 +82,15 @@ int CLICheckSharePath(const char* path);
 // acls that is no boolean word.
 int CLICreateSambaShare(const char* shareName, const char* path, const char* comment);
 int CLICreateSambaShare(const char* shareName, const char* path, const char* comment,
-                        const char* readOnly, const char* inheritACLs, std::string* problem);
+                        const char* readOnly, const char* inheritACLs, std::string* problem,
+                        ServerStep* serverStep = nullptr);
 // The same with any other share parameters (keys and values as
 // CLIModifySambaShare takes them), whose lines follow the comment line in the
 // given order; -5 also for a key that names no such parameter, or path or
 // comment; -8 also for a value that CLIModifySambaShare refuses with -8.
 int CLICreateSambaShare(const char* shareName, const char* path, const char* comment,
                         const std::vector<std::pair<std::string, std::string>>& keysAndValues,
-                        std::string* problem);
+                        std::string* problem, ServerStep* serverStep = nullptr);
 // Sets one parameter of the share: CLIModifySambaShare with one key, whose
 // -4 becomes -1.
 int CLIModifyKeyValuePair(const char* shareName, const char* key, const char* value);
@@ -100,8 +109,8 @@ int CLIModifyKeyValuePair(const char* shareName, const char* key, const char* va
 // decimal digits from 0 to 2147483647.
 int CLIModifySambaShare(const char* shareName,
                         const std::vector<std::pair<std::string, std::string>>& keysAndValues,
-                        std::string* problem);
+                        std::string* problem, ServerStep* serverStep = nullptr);
 // Removes every section of the share, keeping the comment lines of their
 // ranges: 0 done; -1 no such share; -2 the file could not be written.
 int CLIDeleteSambaShare(const char* shareName);
-int CLIDeleteSambaShare(const char* shareName, std::string* problem);
+int CLIDeleteSambaShare(const char* shareName, std::string* problem, ServerStep* serverStep = nullptr);

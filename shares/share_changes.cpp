@@ -2,7 +2,7 @@
 // sequence on smb.conf: read it as Samba does, edit the lines that Samba
 // reads for the share (conf/share_edits.h), read the new content the same
 // way and go ahead only when Samba would serve exactly what was asked, then
-// write the backup copy and replace the file.
+// keep the old file as the backup and replace it.
 #include <cstring>
 #include <optional>
 #include <string>
@@ -18,7 +18,9 @@
 #include "conf/samba_lists.h"
 #include "conf/share_edits.h"
 #include "conf/trevix_log.h"
+#include "shares/running_server.h"
 #include "shares/share_access.h"
+#include "shares/share_narrowing.h"
 
 namespace {
 
@@ -111,11 +113,29 @@ struct CurrentFile {
   }
 };
 
+enum class ChangeKind { kCreate, kModify, kRelease };
+
+// Tells the running server about a change now in place, still under the
+// change lock, so that reloads follow the file's versions in order: a new
+// share narrows nothing, a removed one takes everything, a changed one as
+// the narrowing table says.
+void ApplyWrittenChange(ChangeKind kind, std::string_view shareName, const SambaConfiguration& before,
+                        const SambaConfiguration& after, ServerStep* serverStep) {
+  FinishedShareChange change{std::string(shareName), kind == ChangeKind::kRelease};
+  if (kind == ChangeKind::kModify) {
+    change.closeConnections = ChangeNarrows(ValuesOf(before.shares[before.FindShare(shareName)]),
+                                            ValuesOf(after.shares[after.FindShare(shareName)]));
+  }
+  const ServerStep step = ApplyToRunningServer(change);
+  if (serverStep != nullptr) *serverStep = step;
+}
+
 // The last steps of every change: the new content must be served as asked,
-// then the backup copy and the new file. `failed` is the caller's code for a
-// file that could not be written.
-int Finish(const CurrentFile& current, const SmbConfEdits& edits, std::string_view shareName,
-           const std::vector<ParameterSetting>* settings, int failed, std::string* problem) {
+// then the backup and the new file, then the running server. `failed` is
+// the caller's code for a file that could not be written.
+int Finish(const CurrentFile& current, const SmbConfEdits& edits, ChangeKind kind, std::string_view shareName,
+           const std::vector<ParameterSetting>* settings, int failed, std::string* problem,
+           ServerStep* serverStep) {
   const std::string_view old = current.bytes.view();
   if (edits.ChangesNothing(old)) return 0;
   // Read as the old content was read: partly, from the share's first line
@@ -138,8 +158,9 @@ int Finish(const CurrentFile& current, const SmbConfEdits& edits, std::string_vi
     Tell(problem, "The change was not made: " + why);
     return -10;
   }
-  if (ReplaceBackupCopy(old) != 0) return failed;
-  return ReplaceSmbConfAtomically(edits.Pieces(old)) == 0 ? 0 : failed;
+  if (ReplaceSmbConfKeepingBackup(old, edits.Pieces(old)) != 0) return failed;
+  ApplyWrittenChange(kind, shareName, current.conf, *after, serverStep);
+  return 0;
 }
 
 int RefuseIncluded(const ConfShare& share, std::string* problem) {
@@ -155,17 +176,18 @@ int CLICreateSambaShare(const char* shareName, const char* path, const char* com
 }
 
 int CLICreateSambaShare(const char* shareName, const char* path, const char* comment,
-                        const char* readOnly, const char* inheritACLs, std::string* problem) {
+                        const char* readOnly, const char* inheritACLs, std::string* problem,
+                        ServerStep* serverStep) {
   std::vector<std::pair<std::string, std::string>> keysAndValues;
   for (const auto& [key, value] : {std::pair{"read only", readOnly}, std::pair{"inherit acls", inheritACLs}}) {
     if (value[0] != '\0') keysAndValues.emplace_back(key, value);
   }
-  return CLICreateSambaShare(shareName, path, comment, keysAndValues, problem);
+  return CLICreateSambaShare(shareName, path, comment, keysAndValues, problem, serverStep);
 }
 
 int CLICreateSambaShare(const char* shareName, const char* path, const char* comment,
                         const std::vector<std::pair<std::string, std::string>>& keysAndValues,
-                        std::string* problem) {
+                        std::string* problem, ServerStep* serverStep) {
   trevix_log::Trace("coming to CLICreateSambaShare ..............");
   if (!IsUsableShareName(shareName) || !IsSafeLineEnd(path) || !IsSafeLineEnd(comment)) return -5;
   for (const auto& [key, value] : keysAndValues) {
@@ -191,8 +213,8 @@ int CLICreateSambaShare(const char* shareName, const char* path, const char* com
   if (current.conf.FindShare(shareName) < current.conf.shares.size()) return -1;
   if (const int pathCheck = CLICheckSharePath(path)) return pathCheck;
   if (!lock.Held() || !current.read) return -4;
-  return Finish(current, WithShareAdded(current.bytes.view(), shareName, settings), shareName, &settings,
-                -4, problem);
+  return Finish(current, WithShareAdded(current.bytes.view(), shareName, settings), ChangeKind::kCreate,
+                shareName, &settings, -4, problem, serverStep);
 }
 
 int CLIModifyKeyValuePair(const char* shareName, const char* key, const char* value) {
@@ -202,7 +224,7 @@ int CLIModifyKeyValuePair(const char* shareName, const char* key, const char* va
 }
 
 int CLIModifySambaShare(const char* shareName, const std::vector<std::pair<std::string, std::string>>& keysAndValues,
-                        std::string* problem) {
+                        std::string* problem, ServerStep* serverStep) {
   if (!IsUsableShareName(shareName)) return -5;
   for (const auto& [key, value] : keysAndValues) {
     if (HoldsLineBreak(key.c_str()) || !IsSafeLineEnd(value.c_str())) return -5;
@@ -228,13 +250,13 @@ int CLIModifySambaShare(const char* shareName, const std::vector<std::pair<std::
   for (const auto& [key, value] : keysAndValues) {
     trevix_log::Trace("%s property do not exists alredy thus adding", key.c_str());
   }
-  return Finish(current, WithParametersSet(current.bytes.view(), current.conf, index, settings), share.name,
-                &settings, -4, problem);
+  return Finish(current, WithParametersSet(current.bytes.view(), current.conf, index, settings),
+                ChangeKind::kModify, share.name, &settings, -4, problem, serverStep);
 }
 
 int CLIDeleteSambaShare(const char* shareName) { return CLIDeleteSambaShare(shareName, nullptr); }
 
-int CLIDeleteSambaShare(const char* shareName, std::string* problem) {
+int CLIDeleteSambaShare(const char* shareName, std::string* problem, ServerStep* serverStep) {
   trevix_log::Trace("comimg to CLIDeleteSambaShare ..............");
   // An empty name or one with a line break names no share that may go.
   if (!IsUsableShareName(shareName)) {
@@ -253,6 +275,6 @@ int CLIDeleteSambaShare(const char* shareName, std::string* problem) {
   const ConfShare& share = current.conf.shares[index];
   if (share.inIncludedFile) return RefuseIncluded(share, problem);
   if (!lock.Held()) return -2;
-  return Finish(current, WithShareRemoved(current.bytes.view(), current.conf, index), share.name, nullptr, -2,
-                problem);
+  return Finish(current, WithShareRemoved(current.bytes.view(), current.conf, index), ChangeKind::kRelease,
+                share.name, nullptr, -2, problem, serverStep);
 }

@@ -277,6 +277,8 @@ void SimulatedHost::ScriptCommand(const std::string& program, const std::vector<
   WriteFile(kResponses, key + "\t" + std::to_string(exitStatus) + "\t" + outputFile + "\n" + table);
 }
 
+void SimulatedHost::FakeProgram(const std::string& path) { InstallFake("fake-command", path.c_str()); }
+
 void SimulatedHost::UseRealCommand(const std::string& program, bool real) {
   const std::string file = std::string(kRealCommandsDir) + "/" + program;
   if (real) {

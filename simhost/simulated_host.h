@@ -95,6 +95,10 @@ class SimulatedHost {
   // systemctl answers from the units of SetUnit.
   static void ScriptCommand(const std::string& program, const std::vector<std::string>& args,
                             int exitStatus, const std::string& output);
+  // Replaces the program at path ("/usr/bin/smbcontrol") by a fake command
+  // named after its file: it records its runs (Commands) and answers as
+  // ScriptCommand scripts it; without a script it fails with status 1.
+  static void FakeProgram(const std::string& path);
   // With real true, a run of "rpm" or "dpkg-query" that no script answers
   // runs the machine's own program instead (recorded all the same), as
   // building and installing packages inside the simulation needs.

@@ -1,51 +1,59 @@
 #include "providers/lifecycle/lifecycle_changes.h"
 
-#include <map>
-#include <set>
-
 namespace lifecycle {
 namespace {
 
-// The first reading of every identity, by identity.
-std::map<std::string, const InstanceRecord*> ByIdentity(const std::vector<InstanceRecord>& records) {
-  std::map<std::string, const InstanceRecord*> index;
-  for (const InstanceRecord& record : records) index.emplace(record.Identity(), &record);
-  return index;
-}
+// A share that went, appeared or changed.
+struct ShareChange {
+  ChangeKind kind;
+  const ShareReading* source;    // as last seen for a deletion, else as now
+  const ShareReading* previous;  // before a modification, else null
+};
 
-void CompareInstances(const std::vector<InstanceRecord>& before, const std::vector<InstanceRecord>& after,
-                      std::vector<LifecycleChange>& changes) {
-  const auto beforeIndex = ByIdentity(before);
-  const auto afterIndex = ByIdentity(after);
-  std::set<std::string> seen;
-  for (const InstanceRecord& record : before) {
-    const std::string identity = record.Identity();
-    if (!seen.insert(identity).second) continue;
-    if (afterIndex.count(identity) == 0) changes.push_back({ChangeKind::Deletion, record, std::nullopt});
-  }
-  seen.clear();
-  for (const InstanceRecord& record : after) {
-    const std::string identity = record.Identity();
-    if (!seen.insert(identity).second) continue;
-    auto previous = beforeIndex.find(identity);
-    if (previous == beforeIndex.end()) {
-      changes.push_back({ChangeKind::Creation, record, std::nullopt});
-    } else if (!previous->second->SameValues(record)) {
-      changes.push_back({ChangeKind::Modification, record, *previous->second});
-    }
-  }
+InstanceRecord UnderClass(const InstanceRecord& record, const char* className) {
+  InstanceRecord copy = record;
+  copy.className = className;
+  return copy;
 }
 
 }  // namespace
 
-std::vector<LifecycleChange> CompareSnapshots(const Snapshot& before, const Snapshot& after) {
+std::vector<LifecycleChange> CompareShares(const ShareSnapshot& before, const ShareSnapshot& after) {
+  std::vector<ShareChange> deletions;
+  for (size_t i = 0; i < before.shares.size(); ++i) {
+    const bool kept = (i < after.shares.size() && after.shares[i] == before.shares[i]) ||
+                      after.Find(before.shares[i]->name, i) < after.shares.size();
+    if (!kept) deletions.push_back({ChangeKind::Deletion, before.shares[i].get(), nullptr});
+  }
+  std::vector<ShareChange> others;
+  for (size_t i = 0; i < after.shares.size(); ++i) {
+    if (i < before.shares.size() && before.shares[i] == after.shares[i]) continue;
+    const ShareReading* now = after.shares[i].get();
+    const size_t previous = before.Find(now->name, i);
+    if (previous == before.shares.size()) {
+      others.push_back({ChangeKind::Creation, now, nullptr});
+    } else if (before.shares[previous].get() != now && !before.shares[previous]->instance.SameValues(now->instance)) {
+      others.push_back({ChangeKind::Modification, now, before.shares[previous].get()});
+    }
+  }
+
   std::vector<LifecycleChange> changes;
-  CompareInstances(before.shares, after.shares, changes);
-  if (!before.service.empty() && !after.service.empty() &&
-      !before.service.front().SameValues(after.service.front())) {
-    changes.push_back({ChangeKind::Modification, after.service.front(), before.service.front()});
+  for (const auto* found : {&deletions, &others}) {
+    for (const char* className : {kShareClass, kSettingClass}) {
+      for (const ShareChange& change : *found) {
+        std::optional<InstanceRecord> previous;
+        if (change.previous != nullptr) previous = UnderClass(change.previous->instance, className);
+        changes.push_back({change.kind, UnderClass(change.source->instance, className), std::move(previous)});
+      }
+    }
   }
   return changes;
+}
+
+std::optional<LifecycleChange> CompareService(const std::vector<InstanceRecord>& before,
+                                              const std::vector<InstanceRecord>& after) {
+  if (before.empty() || after.empty() || before.front().SameValues(after.front())) return std::nullopt;
+  return LifecycleChange{ChangeKind::Modification, after.front(), before.front()};
 }
 
 const char* IndicationClassOf(ChangeKind kind) {

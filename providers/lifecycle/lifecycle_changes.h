@@ -1,4 +1,4 @@
-// The difference between two snapshots as lifecycle events, and the
+// The difference between two readings as lifecycle events, and the
 // indication instance of each event.
 #pragma once
 
@@ -20,12 +20,19 @@ struct LifecycleChange {
   std::optional<InstanceRecord> previous;
 };
 
-// Every instance that appeared, went or shows other values in `after` than
-// in `before`: first the deletions in the order of `before`, then the
-// creations and modifications in the order of `after`. Of two readings of one
-// identity, only the first counts. The service is compared only when both
-// snapshots hold it; it is never created or deleted.
-std::vector<LifecycleChange> CompareSnapshots(const Snapshot& before, const Snapshot& after);
+// Every share instance that appeared, went or shows other values in `after`
+// than in `before`, the share class's and then the setting class's of each
+// kind: first the deletions in the order of `before`, then the creations and
+// modifications in the order of `after`. A share is one name (the share
+// layer reports each name once); one whose reading `after` shares with
+// `before` is unchanged, one with other values is a modification only when
+// its instance shows other values.
+std::vector<LifecycleChange> CompareShares(const ShareSnapshot& before, const ShareSnapshot& after);
+
+// The service's modification, when both readings hold the service and it
+// shows other values; it is never created or deleted.
+std::optional<LifecycleChange> CompareService(const std::vector<InstanceRecord>& before,
+                                              const std::vector<InstanceRecord>& after);
 
 // "CIM_InstCreation", "CIM_InstDeletion" or "CIM_InstModification".
 const char* IndicationClassOf(ChangeKind kind);

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <exception>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -48,7 +49,8 @@ class WatchRun {
       trevix_log::Error("%s", message.c_str());
       throw CmpiStatus(CMPI_RC_ERR_FAILED, message.c_str());
     }
-    shown_ = TakeSnapshot(nameSpace_);
+    shares_ = ReadShares(nameSpace_, ShareSnapshot());
+    service_ = ReadService(nameSpace_, shares_);
     threadContext_ = broker_.prepareAttachThread(context).getEnc();
   }
 
@@ -84,31 +86,43 @@ class WatchRun {
 
  private:
   // Reads what the providers show now and delivers what changed since the
-  // last reading. A reading that fails is not compared (the next change
-  // compares again); an indication the broker refuses is logged and the
-  // others still go.
+  // last reading: smb.conf is read (the shares, then the global section),
+  // the shares' indications go, then the service is built from the global
+  // values of that reading and the host (its commands take longer than the
+  // shares' comparison). A reading
+  // of smb.conf that fails is not compared (the next change compares
+  // again); a service that cannot be built is compared at the next change;
+  // an indication the broker refuses is logged and the others still go.
   void DeliverChanges(const CmpiContext& context) {
     const BrokerMark mark(broker_);
     try {
-      Snapshot now = TakeSnapshot(nameSpace_);
-      if (now.service.empty()) now.service = shown_.service;
-      const std::vector<LifecycleChange> changes = CompareSnapshots(shown_, now);
-      shown_ = std::move(now);
-      const std::string hostName = HostName();
-      const unsigned long long time = NowMicros();
-      for (const LifecycleChange& change : changes) {
-        try {
-          broker_.deliverIndication(context, nameSpace_.c_str(),
-                                    MakeLifecycleIndication(change, nameSpace_, hostName, time));
-        } catch (const CmpiStatus& status) {
-          trevix_log::Error("Cannot deliver %s of %s: %s", IndicationClassOf(change.kind),
-                            change.source.className.c_str(),
-                            status.msg() != nullptr ? status.msg() : "no message");
-        }
-      }
+      // The reading before goes only once the indications are on their way.
+      const ShareSnapshot before = std::exchange(shares_, ReadShares(nameSpace_, shares_));
+      Deliver(context, CompareShares(before, shares_));
     } catch (const CmpiStatus& status) {
       trevix_log::Error("Cannot read the shares after a change of %s: %s", host_paths::kSmbConf,
                         status.msg() != nullptr ? status.msg() : "no message");
+      return;
+    }
+    std::vector<InstanceRecord> service = ReadService(nameSpace_, shares_);
+    if (service.empty()) return;
+    if (std::optional<LifecycleChange> change = CompareService(service_, service)) Deliver(context, {*change});
+    service_ = std::move(service);
+  }
+
+  void Deliver(const CmpiContext& context, const std::vector<LifecycleChange>& changes) {
+    if (changes.empty()) return;
+    const std::string hostName = HostName();
+    const unsigned long long time = NowMicros();
+    for (const LifecycleChange& change : changes) {
+      try {
+        broker_.deliverIndication(context, nameSpace_.c_str(),
+                                  MakeLifecycleIndication(change, nameSpace_, hostName, time));
+      } catch (const CmpiStatus& status) {
+        trevix_log::Error("Cannot deliver %s of %s: %s", IndicationClassOf(change.kind),
+                          change.source.className.c_str(),
+                          status.msg() != nullptr ? status.msg() : "no message");
+      }
     }
   }
 
@@ -127,7 +141,8 @@ class WatchRun {
   CmpiBroker broker_;
   std::string nameSpace_;
   ConfWatch watch_;
-  Snapshot shown_;
+  ShareSnapshot shares_;
+  std::vector<InstanceRecord> service_;
   const CMPIContext* threadContext_ = nullptr;
 };
 

@@ -5,14 +5,15 @@
 
 #include "conf/trevix_log.h"
 #include "framework/property_list.h"
-#include "framework/share_results.h"
+#include "framework/share_identity.h"
 #include "providers/service/service_instance.h"
+#include "shares/share_access.h"
 
 namespace lifecycle {
 namespace {
 
 // A CMPIResult that records every instance returned into it, for running
-// the providers' enumeration helpers outside a request.
+// the providers' builders outside a request.
 struct RecordingResult {
   CMPIResult result;
   std::vector<InstanceRecord>* records;
@@ -74,37 +75,84 @@ class Recorder {
   PropertyListResult sent_;
 };
 
-void RecordShares(const char* className, const std::string& nameSpace,
-                  std::vector<InstanceRecord>& records) {
-  Recorder recorder(className, {"InstanceID"}, records);
-  utilEnumInstancesResponse(recorder.stream(), CmpiObjectPath(nameSpace.c_str(), className));
+// What one reading of the shares works with (the user data of its callback).
+struct Reading {
+  const ShareSnapshot& before;
+  const std::string& nameSpace;
+  ShareSnapshot after;
+  // Built instances pass through here, one at a time.
+  std::vector<InstanceRecord> built;
+  std::unique_ptr<Recorder> recorder;  // made with the first share to build
+};
+
+// The share's instance as the enumeration of the share class builds and sends it.
+InstanceRecord BuildShareInstance(Reading& reading, const char* shareName, std::vector<std::string> values) {
+  if (reading.recorder == nullptr) {
+    reading.recorder = std::make_unique<Recorder>(kShareClass, std::vector<std::string>{"InstanceID"}, reading.built);
+  }
+  CmpiInstance instance(CmpiObjectPath(reading.nameSpace.c_str(), kShareClass));
+  FillSambaFileShareInstance(instance, shareName, std::move(values));
+  reading.recorder->stream().returnData(instance);
+  if (reading.built.empty()) throw CmpiStatus(CMPI_RC_ERR_FAILED, "A share's instance was not built");
+  InstanceRecord record = std::move(reading.built.back());
+  reading.built.clear();
+  return record;
+}
+
+// A ShareInfoCallback whose user data is the Reading.
+int ReadShare(const char* shareName, std::vector<std::string> values, void* userData) {
+  Reading& reading = *static_cast<Reading*>(userData);
+  const size_t same = reading.before.Find(shareName, reading.after.shares.size());
+  if (same < reading.before.shares.size() && reading.before.shares[same]->values == values) {
+    reading.after.shares.push_back(reading.before.shares[same]);
+  } else {
+    auto share = std::make_shared<ShareReading>();
+    share->name = shareName;
+    share->instance = BuildShareInstance(reading, shareName, values);
+    share->values = std::move(values);
+    reading.after.shares.push_back(std::move(share));
+  }
+  return 0;
+}
+
+// A ShareInfoCallback that keeps the lines in the vector of its user data.
+int KeepLines(const char*, std::vector<std::string> lines, void* kept) {
+  *static_cast<std::vector<std::string>*>(kept) = std::move(lines);
+  return 0;
 }
 
 }  // namespace
 
-Snapshot TakeSnapshot(const std::string& nameSpace) {
-  Snapshot snapshot;
-  // A share's setting instance is its share instance under the other class
-  // name (both come from the same builder), so smb.conf is read once and
-  // each share record is copied for the setting class.
-  RecordShares(kShareClass, nameSpace, snapshot.shares);
-  const size_t shareCount = snapshot.shares.size();
-  snapshot.shares.reserve(2 * shareCount);
-  for (size_t i = 0; i < shareCount; ++i) {
-    InstanceRecord setting = snapshot.shares[i];
-    setting.className = kSettingClass;
-    snapshot.shares.push_back(std::move(setting));
+size_t ShareSnapshot::Find(std::string_view name, size_t hint) const {
+  if (hint < shares.size() && shares[hint]->name == name) return hint;
+  if (byName_.empty()) {
+    byName_.reserve(shares.size());
+    for (size_t i = 0; i < shares.size(); ++i) byName_.emplace(shares[i]->name, i);
   }
+  const auto found = byName_.find(name);
+  return found == byName_.end() ? shares.size() : found->second;
+}
+
+ShareSnapshot ReadShares(const std::string& nameSpace, const ShareSnapshot& before) {
+  Reading reading{before, nameSpace, {}, {}, nullptr};
+  reading.after.shares.reserve(before.shares.size());
+  CLIGetSambaSharesWithInfo(ReadShare, &reading);
+  CLIGetSambaShareInfo(KeepLines, "global", &reading.after.global);
+  return std::move(reading.after);
+}
+
+std::vector<InstanceRecord> ReadService(const std::string& nameSpace, const ShareSnapshot& shares) {
+  std::vector<InstanceRecord> service;
   try {
     Recorder recorder(kServiceClass, {"SystemCreationClassName", "SystemName", "CreationClassName", "Name"},
-                      snapshot.service);
+                      service);
     recorder.stream().returnData(
-        quendor::MakeSambaServiceInstance(quendor::MakeSambaServicePath(nameSpace.c_str())));
+        quendor::MakeSambaServiceInstance(quendor::MakeSambaServicePath(nameSpace.c_str()), shares.global));
   } catch (const CmpiStatus& status) {
     trevix_log::Error("Cannot read the Samba service for its indications: %s",
                       status.msg() != nullptr ? status.msg() : "no message");
   }
-  return snapshot;
+  return service;
 }
 
 }  // namespace lifecycle

@@ -1,12 +1,21 @@
 // What the providers show at one moment: every share as VLX_SambaFileShare
 // and as VLX_SambaExportedFileShareSetting, and the one
-// VLX_SambaFileExportService, each as getInstance returns it. The instances
-// are built by the providers' own enumeration and service functions and
-// narrowed as the providers send them (PropertyListResult), so that whatever
-// changes in how those read smb.conf is compared as the clients see it.
+// VLX_SambaFileExportService, each as getInstance returns it.
+//
+// A share's instances are a function of its name and its effective values
+// as the share layer hands them (one line per parameter Samba has a value
+// for, whatever parameters the model holds): those are what each reading
+// compares, share by share, with the reading before. A share whose name and
+// values are unchanged keeps the instance read before; only the others are
+// built, by the providers' own builder and narrowed as the providers send
+// them (PropertyListResult), so whatever changes in how those read smb.conf
+// is compared as the clients see it.
 #pragma once
 
+#include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "providers/lifecycle/instance_record.h"
@@ -17,16 +26,40 @@ inline constexpr const char* kShareClass = "VLX_SambaFileShare";
 inline constexpr const char* kSettingClass = "VLX_SambaExportedFileShareSetting";
 inline constexpr const char* kServiceClass = "VLX_SambaFileExportService";
 
-struct Snapshot {
-  // The share instances, then the setting instances, each in file order.
-  std::vector<InstanceRecord> shares;
-  // The service instance; absent when it could not be built.
-  std::vector<InstanceRecord> service;
+// One share as one reading found it.
+struct ShareReading {
+  std::string name;
+  std::vector<std::string> values;  // its parameter lines, as the share layer hands them
+  // Its VLX_SambaFileShare instance; its setting instance is the same under
+  // the setting's class name (both come from the same builder).
+  InstanceRecord instance;
 };
 
-// Reads smb.conf and the host now, building the instances in `nameSpace`.
-// Throws the CmpiStatus of an enumeration that fails; a service instance
-// that cannot be built leaves `service` empty.
-Snapshot TakeSnapshot(const std::string& nameSpace);
+struct ShareSnapshot {
+  // In file order. A share unchanged since the reading before shares its
+  // reading with that one.
+  std::vector<std::shared_ptr<const ShareReading>> shares;
+  // The global section's parameter lines, read right after the shares: what
+  // the service shows of smb.conf at the same moment.
+  std::vector<std::string> global;
+
+  // The index of the share named exactly `name`, or shares.size(). Looks at
+  // `hint` first: a share mostly keeps its place from one reading to the next.
+  size_t Find(std::string_view name, size_t hint) const;
+
+ private:
+  // The index of every name (views of the names in `shares`), made by the
+  // first lookup that the hint does not answer.
+  mutable std::unordered_map<std::string_view, size_t> byName_;
+};
+
+// Reads smb.conf now, in `nameSpace`. A share with the name and the values of
+// a share in `before` keeps that share's reading; the others' instances are
+// built. Throws the CmpiStatus of a reading or building that fails.
+ShareSnapshot ReadShares(const std::string& nameSpace, const ShareSnapshot& before);
+
+// The service instance in `nameSpace` from the global section's lines of
+// `shares` and the host read now; empty when it cannot be built.
+std::vector<InstanceRecord> ReadService(const std::string& nameSpace, const ShareSnapshot& shares);
 
 }  // namespace lifecycle

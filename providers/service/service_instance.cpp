@@ -6,6 +6,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "conf/conf_text.h"
 #include "conf/host_paths.h"
@@ -124,14 +125,25 @@ bool IsSambaServicePath(const CmpiObjectPath& path) {
 
 CmpiInstance MakeSambaServiceInstance(CmpiObjectPath path) {
   trevix_log::Trace("%s", "coming to VLX_SambaFileExportService::MakeSambaServiceInstance .......");
+  std::vector<std::string> globalLines;
+  // The section lookup ignores letter case: [global], [Global], [GLOBAL].
+  CLIGetSambaShareInfo(
+      [](const char*, std::vector<std::string> lines, void* kept) {
+        *static_cast<std::vector<std::string>*>(kept) = std::move(lines);
+        return 0;
+      },
+      "Global", &globalLines);
+  return MakeSambaServiceInstance(std::move(path), std::move(globalLines));
+}
+
+CmpiInstance MakeSambaServiceInstance(CmpiObjectPath path, std::vector<std::string> globalLines) {
   CmpiInstance instance(path);
   instance.setProperty("SystemCreationClassName", CmpiData(kSystemClassName));
   instance.setProperty("SystemName", CmpiData(kSystemClassName));
   instance.setProperty("CreationClassName", CmpiData(kServiceClassName));
   instance.setProperty("Name", CmpiData(kServiceName));
 
-  // The section lookup ignores letter case: [global], [Global], [GLOBAL].
-  CLIGetSambaShareInfo(GlobalParameterDisplayHandler, "Global", &instance);
+  GlobalParameterDisplayHandler("Global", std::move(globalLines), &instance);
 
   instance.setProperty("DomainSID", CmpiData(getLocalSID().c_str()));
   // The package is asked for once; its install date comes from that answer.

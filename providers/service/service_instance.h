@@ -29,5 +29,8 @@ bool IsSambaServicePath(const CmpiObjectPath& path);
 
 // Builds the service instance on path, reading smb.conf and the host afresh.
 CmpiInstance MakeSambaServiceInstance(CmpiObjectPath path);
+// The same from the global section's parameter lines as CLIGetSambaShareInfo
+// hands them for "global", read by the caller; the host is read afresh.
+CmpiInstance MakeSambaServiceInstance(CmpiObjectPath path, std::vector<std::string> globalLines);
 
 }  // namespace quendor

@@ -1,6 +1,7 @@
 // Where a change writes: through links to the file they lead to, into a
-// bind-mounted file in place, the backup copy made in this process, and
-// leftovers of killed writers removed only when a lock holder noted them.
+// bind-mounted file in place, the backup (the old file itself where smb.conf
+// is renamed over, else a copy made in this process), and leftovers of
+// killed writers removed only when a lock holder noted them.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "conf/atomic_replace.h"
 #include "conf/change_lock.h"
 #include "conf/samba_conf_file.h"
 #include "simulated_host.h"
@@ -136,6 +138,54 @@ TEST(WritePathTest, TheBackupHoldsTheBytesInitReadAndReplacesALinkAtItsName) {
   EXPECT_EQ(unread.Init(), -1);
   EXPECT_EQ(unread.MakeBackupCopy(), -1);
   EXPECT_EQ(SimulatedHost::ReadFile(kBackup), kBefore);
+}
+
+// A change keeps the file it replaces as the backup: where smb.conf is
+// renamed over, the old file itself under a second name (no copy); where it
+// is written in place, a copy. Either way the backup is afterwards a file of
+// its own with the old content and smb.conf's owner and mode, whatever stood
+// at its name.
+TEST(WritePathTest, AChangeKeepsTheFileItReplacesAsTheBackup) {
+  struct AtBackup {
+    const char* what;
+    std::function<void()> prepare;
+  };
+  const std::vector<AtBackup> atBackup = {
+      {"no backup yet", [] {}},
+      {"an older backup", [] { SimulatedHost::WriteFile(kBackup, "[older]\n"); }},
+      {"a symbolic link at the backup's name", [] { ASSERT_EQ(::symlink("/etc/victim", kBackup), 0); }},
+  };
+  const std::string after = kBefore + "\n[new]\n";
+  for (SmbConfLayout layout : simhost::AllSmbConfLayouts()) {
+    for (const AtBackup& c : atBackup) {
+      SCOPED_TRACE(std::string(simhost::LayoutName(layout)) + ", " + c.what);
+      SimulatedHost host;
+      const std::string holder = simhost::LaySmbConf(layout, kBefore, 0640);
+      ASSERT_EQ(::chown(holder.c_str(), 12, 34), 0);
+      SimulatedHost::WriteFile("/etc/victim", "keep me\n");
+      c.prepare();
+      struct stat old {};
+      ASSERT_EQ(::stat(holder.c_str(), &old), 0);
+
+      EXPECT_EQ(ReplaceSmbConfKeepingBackup(kBefore, ContentPieces(after)), 0);
+
+      EXPECT_EQ(SimulatedHost::ReadFile(kSmbConf), after);
+      EXPECT_EQ(SimulatedHost::ReadFile(kBackup), kBefore);
+      struct stat backup {};
+      struct stat now {};
+      ASSERT_EQ(::lstat(kBackup, &backup), 0);
+      ASSERT_EQ(::stat(holder.c_str(), &now), 0);
+      EXPECT_TRUE(S_ISREG(backup.st_mode));
+      EXPECT_EQ(backup.st_mode & 07777, 0640u);
+      EXPECT_EQ(backup.st_uid, 12u);
+      EXPECT_EQ(backup.st_gid, 34u);
+      EXPECT_NE(backup.st_ino, now.st_ino);
+      EXPECT_EQ(backup.st_ino == old.st_ino, layout != SmbConfLayout::BindMount);
+      EXPECT_EQ(SimulatedHost::ReadFile("/etc/victim"), "keep me\n");
+      EXPECT_TRUE(simhost::LayoutIntact(layout));
+      EXPECT_EQ(StrayFiles(), std::vector<std::string>{});
+    }
+  }
 }
 
 TEST(WritePathTest, AHardLinkedFileIsReplacedAndItsOtherNameKeepsTheOldContent) {

@@ -81,6 +81,18 @@ std::vector<ComparisonCase> Cases() {
         {kModification, kSettingClass, "a"},
         {kCreation, kShareClass, "d"},
         {kCreation, kSettingClass, "d"}}},
+      {"a share appears before the others", kTwoShares,
+       "[global]\n   workgroup = TEAM\n\n[c]\n   path = /srv/c\n\n[a]\n   path = /srv/a\n   comment = Team files\n\n"
+       "[b]\n   path = /srv/b\n",
+       {{kCreation, kShareClass, "c"}, {kCreation, kSettingClass, "c"}}},
+      {"a default in the global section reaches the shares that take it", kTwoShares,
+       "[global]\n   workgroup = TEAM\n   comment = Shared\n\n[a]\n   path = /srv/a\n   comment = Team files\n\n"
+       "[b]\n   path = /srv/b\n",
+       {{kModification, kShareClass, "b"}, {kModification, kSettingClass, "b"}}},
+      {"a value is written another way with the same meaning",
+       "[global]\n   workgroup = TEAM\n\n[a]\n   path = /srv/a\n   read only = yes\n\n[b]\n   path = /srv/b\n",
+       "[global]\n   workgroup = TEAM\n\n[a]\n   path = /srv/a\n   read only = True\n\n[b]\n   path = /srv/b\n",
+       {}},
       {"every share goes, the global section stays", kTwoShares, "[global]\n   workgroup = TEAM\n",
        {{kDeletion, kShareClass, "a"},
         {kDeletion, kSettingClass, "a"},

@@ -41,7 +41,7 @@ class ConnectedClientsTest : public ServiceTest {
   std::unique_ptr<real_smbd::Server> server_;
 };
 
-TEST_F(ConnectedClientsTest, AGuestWritesUntilTheShareIsReadOnly) {
+TEST_F(ConnectedClientsTest, AConnectedGuestStopsWritingOnceTheShareIsReadOnly) {
   real_smbd::Session guest("guest", "pub");
   EXPECT_EQ(guest.Run("mkdir before"), "");
   ASSERT_TRUE(Written("before"));
@@ -50,6 +50,9 @@ TEST_F(ConnectedClientsTest, AGuestWritesUntilTheShareIsReadOnly) {
   ASSERT_TRUE(outcome.ok()) << outcome.status.text();
   EXPECT_EQ(outcome.returnValue(), Value::Uint32(0));
 
+  const std::string answer = guest.Run("mkdir after");
+  EXPECT_TRUE(real_smbd::Denied(answer)) << answer;
+  EXPECT_FALSE(Written("after"));
   const std::string fresh = real_smbd::RunOnce("pub", "mkdir fresh");
   EXPECT_TRUE(real_smbd::Denied(fresh)) << fresh;
   EXPECT_FALSE(Written("fresh"));

@@ -6,8 +6,9 @@
 // current smb.conf, lets a writer make it once to learn the file it leaves,
 // puts the old file back, runs the writer again and kills it after a random
 // delay within the change's duration. smb.conf must then hold exactly the old
-// or exactly the new content, with its mode kept, and the next change must
-// find the lock free. Rounds continue until N kills landed before the writer
+// or exactly the new content, with its mode kept, the backup the old
+// content (a file of its own once smb.conf is the new one), and the next
+// change must find the lock free. Rounds continue until N kills landed before the writer
 // finished. Runs on a simulated host of its own, with smb.conf kept as layout
 // L: 0 a plain file, 1 a chain of symbolic links, 2 a bind-mounted file. A
 // bind-mounted file is written in place, so a reader may find it torn until
@@ -153,6 +154,11 @@ int main(int argc, char** argv) {
     const std::string found = SimulatedHost::ReadFile(torture::kSmbConf);
     if (found != before && found != after) Torn(round, change, before, after, found);
     if (torture::ModeOf(holder.c_str()) != kMode) Broken("smb.conf lost its mode", round);
+    // The dry run left the old content in the backup, and the killed run
+    // keeps it there whenever it got that far.
+    if (SimulatedHost::ReadFile(torture::kBackup) != before) Broken("the backup lost the old content", round);
+    if (found == after && torture::SameFile(torture::kBackup, torture::kSmbConf))
+      Broken("the backup is the new smb.conf itself", round);
     if (!simhost::LayoutIntact(layout)) Broken("smb.conf no longer stands as it was laid", round);
     if (WIFSIGNALED(killed)) {
       ++tally.kills;

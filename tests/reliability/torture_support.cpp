@@ -69,6 +69,13 @@ int ModeOf(const char* path) {
   return ::stat(path, &status) == 0 ? static_cast<int>(status.st_mode & 07777) : -1;
 }
 
+bool SameFile(const char* a, const char* b) {
+  struct stat first {};
+  struct stat second {};
+  return ::stat(a, &first) == 0 && ::stat(b, &second) == 0 && first.st_dev == second.st_dev &&
+         first.st_ino == second.st_ino;
+}
+
 std::vector<PlainSection> ReadSections(const std::string& text) {
   std::vector<PlainSection> sections;
   std::istringstream in(text);

@@ -13,6 +13,7 @@
 namespace torture {
 
 inline constexpr const char* kSmbConf = "/etc/samba/smb.conf";
+inline constexpr const char* kBackup = "/etc/samba/smb.conf.temp";
 
 // Starts reliability_writer with `args` in a process group of its own (so
 // that a kill also ends the copy command it may be running).
@@ -26,6 +27,8 @@ int KillWriter(pid_t pid);
 
 // The permission bits of a path, or -1.
 int ModeOf(const char* path);
+// True when both paths lead to one file (one inode).
+bool SameFile(const char* a, const char* b);
 
 // A section of smb.conf read the plain way: its header line and its lines
 // that are neither blank nor comments, as written.

@@ -3,7 +3,8 @@
 // the interposed library syscall_faults.c, which first counts the calls of a
 // clean change and then fails each one of them once. After every failure the
 // change reports it, smb.conf is exactly the old or exactly the new file, the
-// layout stands, no file is left behind, and the next change may go ahead.
+// layout stands, the backup (where there is one) holds the old content in a
+// file of its own, no file is left behind, and the next change may go ahead.
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -18,6 +19,7 @@
 #include "conf/change_lock.h"
 #include "simulated_host.h"
 #include "smb_conf_layouts.h"
+#include "torture_support.h"
 
 extern char** environ;
 
@@ -107,12 +109,13 @@ TEST(WritePathFaultsTest, EveryFailingCallLeavesTheOldOrTheNewFileAndIsReported)
           ASSERT_NE(after, kBefore);
           counts = ReadCounts();
         }
-        // Every change opens, writes, flushes files and directories and
-        // renames; it links only an unnamed file and truncates only a file
-        // that it writes in place.
+        // Every change opens, writes, flushes files and directories, renames
+        // and links (the old file as the backup, which a bind-mounted file
+        // refuses; an unnamed file); it truncates only a file that it
+        // writes in place.
         const std::map<std::string, bool> occurs = {
             {"open", true},   {"write", true}, {"fsync", true}, {"dirfsync", true}, {"rename", true},
-            {"link", unnamedFiles}, {"truncate", layout == SmbConfLayout::BindMount}};
+            {"link", true}, {"truncate", layout == SmbConfLayout::BindMount}};
         for (const auto& [kind, expected] : occurs) {
           EXPECT_EQ(counts[kind] > 0, expected) << kind;
           for (long nth = 1; nth <= counts[kind]; ++nth) {
@@ -125,6 +128,10 @@ TEST(WritePathFaultsTest, EveryFailingCallLeavesTheOldOrTheNewFileAndIsReported)
             const std::string found = SimulatedHost::ReadFile(kSmbConf);
             EXPECT_TRUE(found == kBefore || found == after) << found;
             EXPECT_TRUE(simhost::LayoutIntact(layout));
+            if (SimulatedHost::Exists(torture::kBackup)) {
+              EXPECT_EQ(SimulatedHost::ReadFile(torture::kBackup), kBefore);
+              EXPECT_FALSE(torture::SameFile(torture::kBackup, kSmbConf));
+            }
             EXPECT_EQ(simhost::TemporaryFilesOfLayouts(), std::vector<std::string>{});
             // The next lock holder finds the file whole, whatever it finishes.
             SmbConfChangeLock next;
