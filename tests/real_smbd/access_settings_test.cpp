@@ -37,6 +37,16 @@ std::string Attempt(const std::string& command, const std::string& user = "", co
   }
 }
 
+// One command in an open session; smbclient's answer, or why the session
+// could not run it.
+std::string RunIn(real_smbd::Session& session, const std::string& command) {
+  try {
+    return session.Run(command);
+  } catch (const std::runtime_error& failed) {
+    return failed.what();
+  }
+}
+
 class AccessSettingsTest : public ServiceTest {
  protected:
   void SetUp() override {
@@ -101,6 +111,33 @@ TEST_F(AccessSettingsTest, TheWriteListLetsItsUserWriteToAReadOnlyShare) {
   EXPECT_TRUE(Written("by-alice"));
   EXPECT_FALSE(Written("by-bob"));
   EXPECT_TRUE(real_smbd::Denied(bob)) << bob;
+}
+
+// Changes that narrow what a connected client may do reach it: its
+// connection to the share is closed; one that narrows nothing leaves it.
+TEST_F(AccessSettingsTest, ConnectedClientsLoseWhatANarrowingChangeTakes) {
+  // A connection keeps the settings it was opened with: alice may write in
+  // hers once the write list names her before.
+  Modify("WriteList=alice");
+  real_smbd::Session guest("guest", "team");
+  real_smbd::Session alice("alice", "team", "alice", "alice-pw");
+  ASSERT_FALSE(real_smbd::Denied(guest.Run("ls")));
+  EXPECT_EQ(alice.Run("mkdir first"), "");
+  EXPECT_TRUE(Written("first"));
+
+  Modify("Browseable=false;Comment=unlisted;WriteList=alice bob");  // nothing taken away
+  EXPECT_FALSE(real_smbd::Denied(guest.Run("ls")));
+  EXPECT_EQ(alice.Run("mkdir second"), "");
+  EXPECT_TRUE(Written("second"));
+
+  Modify("WriteList=bob");  // alice may no longer write
+  const std::string third = RunIn(alice, "mkdir third");
+  EXPECT_TRUE(real_smbd::Denied(third)) << third;
+  EXPECT_FALSE(Written("third"));
+
+  Modify("GuestOK=false");
+  const std::string cutOff = RunIn(guest, "ls");
+  EXPECT_TRUE(real_smbd::Denied(cutOff)) << cutOff;
 }
 
 TEST_F(AccessSettingsTest, InvalidUsersRefusesThatUser) {
