@@ -54,7 +54,8 @@ CMPIType CmpiTypeOf(const MofProperty& declared) {
       {"sint32", CMPI_sint32}, {"sint64", CMPI_sint64},   {"real32", CMPI_real32},
       {"real64", CMPI_real64}, {"char16", CMPI_char16}};
   const auto found = kTypes.find(declared.type);
-  return found == kTypes.end() ? CMPI_null : found->second;
+  if (found == kTypes.end()) return CMPI_null;
+  return declared.isArray ? static_cast<CMPIType>(found->second | CMPI_ARRAY) : found->second;
 }
 
 // What one provider returned for one request, for the checks below.
