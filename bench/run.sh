@@ -2,7 +2,8 @@
 # Builds the benchmarks, generates smb.conf files of 10, 1,000, 10,000 and
 # 100,000 shares, measures everything in one run on the simulated Samba host
 # and prints one table, which also goes to bench/RESULTS.md; then measures the
-# lifecycle indications (lifecycle_bench) and appends their table.
+# lifecycle indications (lifecycle_bench) and the shares of Samba's registry
+# (registry_bench) and appends their tables.
 #
 #   bench/run.sh [samba_bench flags...]      (as root)
 #
@@ -39,7 +40,7 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 cmake -S "$repo" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" --target samba_bench lifecycle_bench make_smb_conf -j "$(nproc)"
+cmake --build "$build" --target samba_bench lifecycle_bench registry_bench make_smb_conf -j "$(nproc)"
 
 data=$build/bench-data
 mkdir -p "$data"
@@ -66,4 +67,9 @@ done
 "$build/bench/lifecycle_bench" --sizes=10,10000,100000 --results="$data/lifecycle.md"
 printf '\n## Lifecycle indications\n\n' >>"$results"
 cat "$data/lifecycle.md" >>"$results"
+# Shares in Samba's registry: 1,000 of them enumerated, against the one
+# net conf list that the enumeration runs, pair by pair.
+"$build/bench/registry_bench" --shares=1000 --results="$data/registry.md"
+printf '\n## Shares in Samba'"'"'s registry\n\n' >>"$results"
+cat "$data/registry.md" >>"$results"
 echo "Table written to $results; every run in $data/results.json."

@@ -17,11 +17,26 @@ inline constexpr const char* kSmbConfLock = "/etc/samba/.smb.conf.lock";
 // killed writer's file is found by that note and never by its name alone.
 inline constexpr const char* kOwnTemporaryPrefix = ".smb.conf.trevix-new-";
 
+// Samba's registry database, in Samba's default state directory: net conf
+// reads and changes it; the lifecycle watch notices when it changes.
+inline constexpr const char* kSambaRegistry = "/var/lib/samba/registry.tdb";
+
 // Samba installation and daemons.
 inline constexpr const char* kSmbd = "/usr/sbin/smbd";
+// Debian's init script writes /run/samba/smbd.pid: the same file, since
+// /var/run is a link to /run there.
 inline constexpr const char* kSmbdPidFile = "/var/run/samba/smbd.pid";
+// Init scripts: RPM-based hosts name them smb and nmb, Debian-family hosts
+// (without systemd running: containers, sysvinit) smbd and nmbd.
 inline constexpr const char* kSmbInitScript = "/etc/init.d/smb";
 inline constexpr const char* kNmbInitScript = "/etc/init.d/nmb";
+inline constexpr const char* kSmbdInitScript = "/etc/init.d/smbd";
+inline constexpr const char* kNmbdInitScript = "/etc/init.d/nmbd";
+
+// Samba's tools for the running server (server/): messages to its
+// processes, and its status.
+inline constexpr const char* kSmbcontrol = "/usr/bin/smbcontrol";
+inline constexpr const char* kSmbstatus = "/usr/bin/smbstatus";
 
 // systemd. The directory exists only while systemd runs as the init system.
 // systemctl sits in /usr/bin where systemd installs it and every RPM-based

@@ -21,6 +21,9 @@ namespace {
 // Samba stops following includes this deep.
 constexpr int kMaxIncludeDepth = 16;
 
+// How the registry's listing is named among the files read.
+constexpr const char* kRegistryName = "Samba's registry";
+
 constexpr size_t kNone = static_cast<size_t>(-1);
 
 // The blanks of Samba's reader (isspace without the line feed).
@@ -188,8 +191,10 @@ void SambaConfiguration::IndexShare(size_t share) {
 
 class ConfigurationReader {
  public:
-  // `onlyShare`: the share of a partial reading (SambaConfiguration::partial).
-  ConfigurationReader(SambaConfiguration& conf, std::string_view onlyShare) : conf_(conf), onlyShare_(onlyShare) {
+  // `onlyShare`: the share of a partial reading (SambaConfiguration::partial);
+  // `registry`: where the registry's listing comes from, when it is asked for.
+  ConfigurationReader(SambaConfiguration& conf, std::string_view onlyShare, RegistrySource* registry = nullptr)
+      : conf_(conf), onlyShare_(onlyShare), registry_(registry) {
     for (size_t i = 0; i < kShareParameterCount; ++i) {
       defaults_[i] = EffectiveValue{InfoOf(static_cast<SambaParameter>(i)).defaultValue, {}, true};
     }
@@ -209,7 +214,20 @@ class ConfigurationReader {
  private:
   void Header(int file, std::string_view line, const LineOrigin& origin);
   void Parameter(int file, std::string_view line, const LineOrigin& origin, size_t equals);
+  // What a line that sets `row` to `value` does, in `share` (null: the
+  // global section).
+  void Set(const ParameterRow& row, std::string_view value, const LineOrigin& origin, ConfShare* share);
   void Include(std::string_view name, const LineOrigin& origin);
+  // The registry (registry_listing.h). LoadRegistry asks the source once and
+  // tells whether the listing is at hand.
+  bool LoadRegistry();
+  void IncludeRegistry(const LineOrigin& origin, const ConfShare* share);
+  void SwitchToRegistry();
+  // The parameter lines of the listing's global sections, at this point.
+  void RegistryGlobals();
+  // The listing's shares, after the files (of a partial reading: its share).
+  void RegistryShares();
+  void RegistryLine(const RegistryParameterLine& line, ConfShare* share);
   void Copy(std::string_view source, const LineOrigin& origin);
   std::string_view Keep(std::string text) { return conf_.texts_.emplace_back(std::move(text)); }
   void Problem(bool fatal, const LineOrigin& origin, const std::string& what);
@@ -239,6 +257,10 @@ class ConfigurationReader {
 
   SambaConfiguration& conf_;
   const std::string_view onlyShare_;
+  RegistrySource* const registry_;
+  bool registryShares_ = false;  // registry shares, as read so far
+  bool stopped_ = false;         // config backend = registry: no more lines
+  bool inRegistry_ = false;      // applying the registry's lines
   // What a new share starts with: Samba's defaults as the global section has
   // changed them so far.
   std::array<EffectiveValue, kShareParameterCount> defaults_;
@@ -270,7 +292,7 @@ void ConfigurationReader::ReadFile(int file, std::string_view text, int depth, s
   includeStack_.push_back(file);
   depth_ = depth;
   Reserve(text);
-  for (size_t pos = 0; pos < text.size();) {
+  for (size_t pos = 0; pos < text.size() && !stopped_;) {
     if (skipping_) {
       pos = PassOver(text, pos);
       if (pos == text.size()) break;
@@ -427,13 +449,17 @@ void ConfigurationReader::Header(int file, std::string_view line, const LineOrig
     current_ = kNone;
     return;
   }
+  // Samba cuts the blank runs of a name before it looks the name up: "[a  b]"
+  // goes on with the share of "[a b]".
+  const bool blankRuns = HasBlankRun(name);
+  if (blankRuns) name = Keep(WithoutBlankRuns(name));
   const size_t found = conf_.FindShare(name);
   if (found < conf_.shares.size()) {
     current_ = found;
   } else {
     // The name lives as long as the configuration: a stretch of the file,
     // or a text of its own.
-    if (HasBlankRun(name) || line.data() == joined_.data()) name = Keep(WithoutBlankRuns(name));
+    if (!blankRuns && line.data() == joined_.data()) name = Keep(std::string(name));
     current_ = conf_.shares.size();
     ConfShare share;
     share.name = name;
@@ -446,6 +472,7 @@ void ConfigurationReader::Header(int file, std::string_view line, const LineOrig
     conf_.sections.push_back(SectionRange{current_, file, origin.begin, origin.end});
     openRanges_[file] = {current_, conf_.sections.size() - 1};
   }
+  share.inFile = true;
   if (file == 0) {
     share.lastLine = origin;
   } else {
@@ -479,11 +506,39 @@ void ConfigurationReader::Parameter(int file, std::string_view line, const LineO
   // A joined line lives in scratch space, and a value whose blanks Samba
   // drops is no stretch of the file: both are kept apart.
   if (HasBlankRun(value) || line.data() == joined_.data()) value = Keep(WithoutBlankRuns(value));
-  const SambaParameter parameter = row->parameter;
+  Set(*row, value, origin, share);
+}
 
+void ConfigurationReader::Set(const ParameterRow& row, std::string_view value, const LineOrigin& origin,
+                              ConfShare* share) {
+  const SambaParameter parameter = row.parameter;
+  if (parameter == SambaParameter::Include && EqualsIgnoringAsciiCase(value, "registry")) {
+    IncludeRegistry(origin, share);
+    return;
+  }
   if (parameter == SambaParameter::Include) {
     if (conf_.partial) conf_.needsWholeReading = true;
     Include(value, origin);
+    return;
+  }
+  if (parameter == SambaParameter::RegistryShares || parameter == SambaParameter::ConfigBackend) {
+    if (share != nullptr) return;  // Samba ignores a global parameter in a share
+    if (parameter == SambaParameter::ConfigBackend) {
+      if (EqualsIgnoringAsciiCase(value, "registry")) {
+        SwitchToRegistry();
+      } else if (!EqualsIgnoringAsciiCase(value, "file")) {
+        Problem(true, origin,
+                "\"config backend = " + std::string(value) + "\" is neither file nor registry: Samba refuses smb.conf");
+      }
+      return;
+    }
+    const std::optional<bool> truth = ParseSambaBoolean(value);
+    if (!truth) {
+      Problem(true, origin,
+              "\"" + std::string(value) + "\" is no boolean for \"registry shares\": Samba refuses smb.conf");
+      return;
+    }
+    registryShares_ = *truth;
     return;
   }
   if (parameter == SambaParameter::Copy) {
@@ -510,11 +565,11 @@ void ConfigurationReader::Parameter(int file, std::string_view line, const LineO
     const std::optional<bool> truth = ParseSambaBoolean(value);
     if (!truth) {
       Problem(true, origin,
-              "\"" + std::string(value) + "\" is no boolean for \"" + row->name +
+              "\"" + std::string(value) + "\" is no boolean for \"" + row.name +
                   "\": Samba refuses smb.conf; the line is read as absent");
       return;
     }
-    effective.text = SambaBooleanWord(*truth != row->inverted);
+    effective.text = SambaBooleanWord(*truth != row.inverted);
   }
   if (share != nullptr) {
     share->values[static_cast<size_t>(parameter)] = effective;
@@ -590,7 +645,99 @@ void ConfigurationReader::Include(std::string_view name, const LineOrigin& here)
   depth_ = depth;
 }
 
+bool ConfigurationReader::LoadRegistry() {
+  if (!conf_.registryAsked) {
+    conf_.registryAsked = true;
+    std::string problem = "no registry at hand";
+    std::optional<std::string> listing = registry_ != nullptr ? registry_->List(problem) : std::nullopt;
+    if (!listing) {
+      conf_.registryProblem = "Samba's registry could not be read: " + problem;
+      if (conf_.logProblems) trevix_log::Error("%s", conf_.registryProblem.c_str());
+      return false;
+    }
+    conf_.registrySections = ParseRegistryListing(Keep(std::move(*listing)));
+    conf_.files.push_back(kRegistryName);
+    conf_.registryFile = static_cast<int>(conf_.files.size()) - 1;
+  }
+  return conf_.registryFile >= 0;
+}
+
+void ConfigurationReader::IncludeRegistry(const LineOrigin& origin, const ConfShare* share) {
+  if (share != nullptr) {
+    Problem(true, origin, "\"include = registry\" in a share makes Samba refuse smb.conf");
+    return;
+  }
+  if (inRegistry_) {
+    Problem(false, origin, "The registry includes itself; it is not read again");
+    return;
+  }
+  registryShares_ = true;
+  RegistryGlobals();
+}
+
+void ConfigurationReader::SwitchToRegistry() {
+  // Nothing read so far counts: Samba starts again from its own defaults.
+  conf_.shares.clear();
+  conf_.shareIndex_.assign(conf_.shareIndex_.size(), 0);
+  conf_.sections.clear();
+  conf_.lines.clear();
+  conf_.global = {};
+  for (size_t i = 0; i < kShareParameterCount; ++i) {
+    defaults_[i] = EffectiveValue{InfoOf(static_cast<SambaParameter>(i)).defaultValue, {}, true};
+  }
+  for (auto& range : openRanges_) range = {kNone, kNone};
+  current_ = kNone;
+  skipping_ = false;
+  stopped_ = true;
+  conf_.registryOnly = true;
+  registryShares_ = true;
+  RegistryGlobals();
+}
+
+void ConfigurationReader::RegistryGlobals() {
+  if (!LoadRegistry()) return;
+  inRegistry_ = true;
+  for (const RegistrySection& section : conf_.registrySections) {
+    if (!IsGlobalSectionName(section.name)) continue;
+    for (const RegistryParameterLine& line : section.lines) RegistryLine(line, nullptr);
+  }
+  inRegistry_ = false;
+}
+
+void ConfigurationReader::RegistryShares() {
+  if (!LoadRegistry()) return;
+  inRegistry_ = true;
+  for (size_t i = 0; i < conf_.registrySections.size(); ++i) {
+    const RegistrySection& section = conf_.registrySections[i];
+    if (IsGlobalSectionName(section.name)) continue;
+    if (conf_.partial && !EqualsIgnoringAsciiCase(section.name, onlyShare_)) continue;
+    // A share of that name goes on, as at a later header of it.
+    current_ = conf_.FindShare(section.name);
+    if (current_ == conf_.shares.size()) {
+      ConfShare share;
+      share.name = section.name;
+      share.values = defaults_;
+      conf_.shares.push_back(share);
+      conf_.IndexShare(current_);
+    }
+    conf_.shares[current_].registrySection = static_cast<int>(i);
+    for (const RegistryParameterLine& line : section.lines) RegistryLine(line, &conf_.shares[current_]);
+  }
+  current_ = kNone;
+  inRegistry_ = false;
+}
+
+void ConfigurationReader::RegistryLine(const RegistryParameterLine& line, ConfShare* share) {
+  const std::optional<ParameterRow> row = LookUpParameter(line.name);
+  if (!row) return;  // a parameter the classes do not expose
+  Set(*row, line.value, LineOrigin{conf_.registryFile, line.begin, line.end}, share);
+}
+
 void ConfigurationReader::Finish() {
+  // A reading of the global section alone needs no registry share.
+  const bool globalAlone = conf_.partial && onlyShare_ == kNoShare;
+  if (registryShares_ && !globalAlone) RegistryShares();
+  conf_.registryShares = registryShares_;
   EffectiveValue& workgroup = conf_.global[static_cast<size_t>(SambaParameter::Workgroup) - kShareParameterCount];
   if (!workgroup.set) workgroup = EffectiveValue{InfoOf(SambaParameter::Workgroup).defaultValue, {}, true};
   EffectiveValue& netbios = conf_.global[static_cast<size_t>(SambaParameter::NetbiosName) - kShareParameterCount];
@@ -598,7 +745,7 @@ void ConfigurationReader::Finish() {
 }
 
 SambaConfiguration ReadSambaConfiguration(std::string_view smbConf, bool logProblems, const char* onlyShare,
-                                          bool forEditing) {
+                                          bool forEditing, RegistrySource* registry) {
   SambaConfiguration conf;
   conf.forEditing = forEditing;
   conf.logProblems = logProblems;
@@ -606,14 +753,14 @@ SambaConfiguration ReadSambaConfiguration(std::string_view smbConf, bool logProb
   if (conf.partial) conf.onlyShare = onlyShare;
   conf.readable = smbConf.data() != nullptr;
   conf.files.push_back(host_paths::kSmbConf);
-  ConfigurationReader reader(conf, conf.onlyShare);
+  ConfigurationReader reader(conf, conf.onlyShare, registry);
   reader.ReadFile(0, smbConf, 0);
   // Without smb.conf Samba has no configuration, and no defaults to show.
   if (conf.readable) reader.Finish();
   return conf;
 }
 
-SambaConfiguration ReadSambaConfiguration(const char* onlyShare) {
+SambaConfiguration ReadSambaConfiguration(RegistrySource* registry, const char* onlyShare) {
   auto bytes = std::make_unique<FileBytes>();
   // A file too large for the line model is not read either.
   struct stat status {};
@@ -621,11 +768,12 @@ SambaConfiguration ReadSambaConfiguration(const char* onlyShare) {
                         static_cast<size_t>(status.st_size) >= SambaConfFile::kMaxFileSize;
   if (tooLarge || !ReadWholeFile(host_paths::kSmbConf, *bytes)) bytes->clear();
   const std::string_view text = bytes->view();
-  SambaConfiguration conf = ReadSambaConfiguration(text, onlyShare == nullptr, onlyShare);
-  if (conf.needsWholeReading) conf = ReadSambaConfiguration(text);
+  SambaConfiguration conf = ReadSambaConfiguration(text, onlyShare == nullptr, onlyShare, false, registry);
+  if (conf.needsWholeReading) conf = ReadSambaConfiguration(text, true, nullptr, false, registry);
   if (conf.partial && conf.logProblems == false) {
     // A partial reading that sufficed: log what it found, once.
     for (const std::string& problem : conf.problems) trevix_log::Error("%s", problem.c_str());
+    if (!conf.registryProblem.empty()) trevix_log::Error("%s", conf.registryProblem.c_str());
   }
   conf.includedBytes_.push_back(std::move(bytes));  // keeps smb.conf's bytes alive
   return conf;
@@ -634,7 +782,7 @@ SambaConfiguration ReadSambaConfiguration(const char* onlyShare) {
 std::optional<SambaConfiguration> ReadChangedSambaConfiguration(std::string_view old, const SmbConfEdits& edits,
                                                                 const SambaConfiguration& before) {
   const ResumePoint& point = before.resumePoint;
-  if (!before.partial || !point.valid || before.needsWholeReading) return std::nullopt;
+  if (!before.partial || !point.valid || before.needsWholeReading || before.registryAsked) return std::nullopt;
   // The changed stretch: from the resume point to the unchanged rest, or to
   // the end.
   const size_t end = point.hasTail ? point.tail : old.size();

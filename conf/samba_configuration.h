@@ -18,6 +18,21 @@
 // Lines that make Samba refuse the whole file (a boolean that is no boolean
 // word, a copy of an unknown share or of itself, an empty parameter name, a
 // header without "]") are read as absent and noted as fatal problems.
+//
+// Samba's registry (registry_listing.h) is read when the file turns it on,
+// from the global section of smb.conf or of a file it includes, and only
+// then (the listing is asked for once):
+//  - "include = registry" reads the registry's global sections at that point,
+//    like an included file, and turns registry shares on ("include =
+//    registry" in a share makes Samba refuse the file);
+//  - "registry shares = yes" turns them on; the last line that sets it wins;
+//  - "config backend = registry" drops everything read so far, reads the
+//    registry's global sections and turns registry shares on; the rest of the
+//    files is not read.
+// With registry shares on, the registry's shares follow the file's once it
+// is read, with the defaults that the global section has given by then; a
+// share of a name that the file holds too (letter case ignored) goes on
+// there, like a later section of it: the registry's values win.
 #pragma once
 
 #include <array>
@@ -30,6 +45,7 @@
 #include <vector>
 
 #include "conf/read_whole_file.h"
+#include "conf/registry_listing.h"
 #include "conf/samba_parameters.h"
 
 // A logical line (a line and the lines that continue it) in one of the files.
@@ -75,6 +91,10 @@ struct ConfShare {
   bool inIncludedFile = false;
   // Which parameters a line of the share itself has set: "copy" leaves them.
   std::array<bool, kShareParameterCount> setHere{};
+  // A header of the share is in smb.conf or a file it includes.
+  bool inFile = false;
+  // The share's section in SambaConfiguration::registrySections, or -1.
+  int registrySection = -1;
 
   const EffectiveValue& Value(SambaParameter parameter) const {
     return values[static_cast<size_t>(parameter)];
@@ -103,7 +123,7 @@ struct ResumePoint {
 
 class SambaConfiguration;
 class SmbConfEdits;
-SambaConfiguration ReadSambaConfiguration(const char* onlyShare);
+SambaConfiguration ReadSambaConfiguration(RegistrySource* registry, const char* onlyShare);
 std::optional<SambaConfiguration> ReadChangedSambaConfiguration(std::string_view old, const SmbConfEdits& edits,
                                                                 const SambaConfiguration& before);
 
@@ -136,6 +156,13 @@ class SambaConfiguration {
   // Kept by a partial reading for editing of smb.conf without includes: the
   // first header of its share, or the end of the file when there is none.
   ResumePoint resumePoint;
+  // The registry, when the file turns it on.
+  bool registryAsked = false;   // the reading asked for the registry's listing
+  std::string registryProblem;  // why the listing could not be had; empty when it was
+  bool registryShares = false;  // its shares are served (as the reading ends)
+  bool registryOnly = false;    // config backend = registry: the file's shares are not Samba's
+  int registryFile = -1;        // the listing's index in `files`, once read
+  std::vector<RegistrySection> registrySections;  // of the listing, which `files` names
 
   const EffectiveValue& Global(SambaParameter parameter) const {
     return global[static_cast<size_t>(parameter) - kShareParameterCount];
@@ -145,7 +172,7 @@ class SambaConfiguration {
 
  private:
   friend class ConfigurationReader;
-  friend SambaConfiguration ReadSambaConfiguration(const char* onlyShare);
+  friend SambaConfiguration ReadSambaConfiguration(RegistrySource* registry, const char* onlyShare);
   friend std::optional<SambaConfiguration> ReadChangedSambaConfiguration(std::string_view old,
                                                                          const SmbConfEdits& edits,
                                                                          const SambaConfiguration& before);
@@ -159,11 +186,11 @@ class SambaConfiguration {
   std::deque<std::string> texts_;  // values that are no stretch of a file
 };
 
-// Reads /etc/samba/smb.conf and the files it includes; with `onlyShare`
-// only the global section and that share (a partial reading, see below,
-// made whole when it needs to be). kNoShare asks for the global section
-// alone.
-SambaConfiguration ReadSambaConfiguration(const char* onlyShare = nullptr);
+// Reads /etc/samba/smb.conf and the files it includes, and the registry
+// from `registry` when they turn it on; with `onlyShare` only the global
+// section and that share (a partial reading, see below, made whole when it
+// needs to be). kNoShare asks for the global section alone.
+SambaConfiguration ReadSambaConfiguration(RegistrySource* registry, const char* onlyShare = nullptr);
 inline constexpr const char* kNoShare = "]";  // no share's name holds "]"
 // Reads `smbConf` as the content of /etc/samba/smb.conf (which must outlive
 // the result), and the files it includes from disk. Problems are logged at
@@ -177,8 +204,12 @@ inline constexpr const char* kNoShare = "]";  // no share's name holds "]"
 //
 // `forEditing` also keeps the sections and parameter lines of the shares in
 // smb.conf (`sections`, `lines`), which only a change needs.
+//
+// `registry` gives the registry's listing when the file turns it on; without
+// one, such a reading notes that the registry could not be read.
 SambaConfiguration ReadSambaConfiguration(std::string_view smbConf, bool logProblems = true,
-                                          const char* onlyShare = nullptr, bool forEditing = false);
+                                          const char* onlyShare = nullptr, bool forEditing = false,
+                                          RegistrySource* registry = nullptr);
 // Reads the content that `edits` make of `old`, the smb.conf that `before`
 // is a partial reading for editing of, the way `before` was read (partly,
 // without logging), from before's resume point on: the bytes before it are
@@ -186,8 +217,8 @@ SambaConfiguration ReadSambaConfiguration(std::string_view smbConf, bool logProb
 // goes on unchanged after the share's last section, the reading stops there
 // and takes the global parameters that the rest sets from `before`: the rest
 // holds no line of the share, none that names it and no problem. Nothing
-// when the edits reach outside that stretch or the reading cannot be taken
-// up: the new content must then be read whole. `old` must outlive the
-// result.
+// when the edits reach outside that stretch, `before` read the registry, or
+// the reading cannot be taken up: the new content must then be read whole.
+// `old` must outlive the result.
 std::optional<SambaConfiguration> ReadChangedSambaConfiguration(std::string_view old, const SmbConfEdits& edits,
                                                                 const SambaConfiguration& before);

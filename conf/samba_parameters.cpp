@@ -22,6 +22,8 @@ const ParameterRow kRows[] = {
     {"dce funnel directory", SambaParameter::DceFunnelDirectory, false},
     {"copy", SambaParameter::Copy, false},
     {"include", SambaParameter::Include, false},
+    {"registry shares", SambaParameter::RegistryShares, false},
+    {"config backend", SambaParameter::ConfigBackend, false},
 };
 
 // In the order of SambaParameter.
@@ -36,6 +38,8 @@ const ParameterInfo kInfo[] = {
     {"dce funnel directory", ParameterType::String, nullptr},
     {"copy", ParameterType::String, nullptr},
     {"include", ParameterType::String, nullptr},
+    {"registry shares", ParameterType::Boolean, "No"},
+    {"config backend", ParameterType::String, "file"},
 };
 
 char FoldLetter(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }

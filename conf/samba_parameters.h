@@ -25,6 +25,10 @@ enum class SambaParameter {
   // Parameters that change how the file is read.
   Copy,
   Include,
+  // Global parameters that make Samba read its registry as well
+  // (registry_listing.h).
+  RegistryShares,
+  ConfigBackend,
 };
 
 inline constexpr size_t kShareParameterCount = 4;   // Path .. InheritAcls

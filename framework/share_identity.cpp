@@ -25,6 +25,18 @@ void SetShareIdentity(CmpiInstance& instance, const char* shareName) {
   instance.setProperty("ElementName", CmpiData(shareName));
 }
 
+// A line "name = value" of the share layer: the name, and the value as
+// Samba takes it, which may begin or end with blanks (Samba's registry keeps
+// them). Nothing for a line without "=".
+std::optional<std::pair<std::string, std::string>> SplitShareLine(const std::string& line) {
+  const size_t equals = line.find('=');
+  if (equals == std::string::npos) return std::nullopt;
+  std::string name = line.substr(0, equals);
+  trim(name);
+  const size_t value = equals + 1 < line.size() && line[equals + 1] == ' ' ? equals + 2 : equals + 1;
+  return std::pair{std::move(name), line.substr(value)};
+}
+
 }  // namespace
 
 std::string MakeSambaInstanceID(std::string shareName) { return kInstanceIDPrefix + shareName; }
@@ -59,10 +71,9 @@ int ShareParameterDisplayHandler(const char* /*shareName*/, std::vector<std::str
   CmpiInstance& share = *static_cast<CmpiInstance*>(instance);
   bool hasPath = false;
   for (const std::string& line : lines) {
-    std::vector<std::string> keyAndValue = SplitProperty(line);
-    if (keyAndValue.size() != 2) continue;  // no "=" in the line
-    const std::string& key = keyAndValue[0];
-    const std::string& value = keyAndValue[1];
+    const auto keyAndValue = SplitShareLine(line);
+    if (!keyAndValue) continue;
+    const auto& [key, value] = *keyAndValue;
     trevix_log::Trace("property name is %s", key.c_str());
     trevix_log::Trace("property value is %s", value.c_str());
     const std::optional<ParameterRow> row = LookUpParameter(key);

@@ -239,6 +239,7 @@ Expected ExpectCreate(const std::optional<std::string>& before, const std::optio
                       const std::string& name, const std::string& path, const std::string& comment) {
   if (Unusable(name) || !IsSafeLineEnd(path) || !IsSafeLineEnd(comment)) return {-5, {}};
   if (IsGlobalName(name)) return {-6, {}};
+  if (now && now->registry) return {-11, {}};
   if (now && reference_samba::Find(*now, name) >= 0) return {-1, {}};
   if (const int pathCheck = ExpectedPathCheck(path)) return {pathCheck, {}};
   if (!before) return {-4, {}};
@@ -254,6 +255,7 @@ Expected ExpectModify(const std::optional<reference_samba::Reading>& now, const 
   if (asked.parameter == 0) {
     if (const int pathCheck = ExpectedPathCheck(asked.value)) return {pathCheck, {}};
   }
+  if (now && now->registry) return {-11, {}};
   const int share = now ? reference_samba::Find(*now, name) : -1;
   if (share < 0) return {-1, {}};
   if (now->shares[share].inIncludedFile) return {-9, {}};
@@ -263,6 +265,7 @@ Expected ExpectModify(const std::optional<reference_samba::Reading>& now, const 
 Expected ExpectDelete(const std::optional<reference_samba::Reading>& now, const std::string& name) {
   if (Unusable(name)) return {-1, {}};
   if (IsGlobalName(name)) return {-6, {}};
+  if (now && now->registry) return {-11, {}};
   const int share = now ? reference_samba::Find(*now, name) : -1;
   if (share < 0) return {-1, {}};
   if (now->shares[share].inIncludedFile) return {-9, {}};

@@ -141,8 +141,10 @@ void CheckShareLayer(const std::string& smbConf) {
   const reference_samba::Reading reference = reference_samba::Read(smbConf);
   std::vector<std::string> expectedNames;
   std::vector<ShareLines> expectedShares;
+  std::vector<int> referenceIndex;  // of each expected share in reference.shares
   for (const reference_samba::Share& share : reference.shares) {
     if (share.name.empty()) continue;  // "[]" makes no share
+    referenceIndex.push_back(static_cast<int>(&share - reference.shares.data()));
     // Names go out as C strings: up to their first NUL byte.
     const std::string name = share.name.substr(0, share.name.find('\0'));
     expectedNames.push_back(name);
@@ -174,7 +176,7 @@ void CheckShareLayer(const std::string& smbConf) {
     const std::string& name = expectedShares[i].name;
     // A name cut at a NUL byte may name another share, or none.
     const int found = reference_samba::Find(reference, name);
-    if (name.empty() || found < 0 || reference.shares[found].name != name) continue;
+    if (name.empty() || found != referenceIndex[i]) continue;
     std::vector<ShareLines> one;
     Expect(CLIGetSambaShareInfo(CollectLines, name.c_str(), &one) == 0, "CLIGetSambaShareInfo result");
     Expect(one.size() == 1 && one[0].name == name && one[0].lines == expectedShares[i].lines,
@@ -208,6 +210,10 @@ void Enter() {
   }
   // Lives until exit, when its destructor unmounts the overlays.
   static simhost::SimulatedHost host(state);
+  // Samba's registry stays out of reach: net conf fails, so a file that
+  // turns the registry on reads as with a registry that cannot be read, and
+  // no input waits for the real net.
+  simhost::SimulatedHost::UseRealCommand("net conf", false);
 
   // Laid afresh: a process that libFuzzer starts for -fork or -merge runs
   // inside the simulation of the process that started it, and finds them.

@@ -98,9 +98,12 @@ struct Reader {
   Values defaults;
   int current = -1;  // -1: global
   std::vector<std::string> open;
+  bool registryShares = false;
+  bool stopped = false;  // config backend = registry: nothing more is read
 
   void ReadText(std::string_view text, bool included) {
     for (const std::string& line : LogicalLines(text)) {
+      if (stopped) return;
       if (line[0] == '[') {
         const size_t close = line.find(']');
         if (close == std::string::npos) {
@@ -173,8 +176,32 @@ struct Reader {
           if (!to.setHere[2]) to.values.readOnly = source.readOnly;
           if (!to.setHere[3]) to.values.inheritAcls = source.inheritAcls;
         }
+      } else if (parameter == "include" && Lower(value) == "registry") {
+        if (current >= 0) {
+          reading.refused = true;
+        } else {
+          reading.registry = registryShares = true;
+        }
       } else if (parameter == "include") {
         Include(value);
+      } else if (parameter == "registryshares" && current < 0) {
+        const std::optional<std::string> truth = Boolean(value);
+        if (!truth) {
+          reading.refused = true;
+        } else {
+          registryShares = *truth == "Yes";
+        }
+      } else if (parameter == "configbackend" && current < 0) {
+        if (Lower(value) == "registry") {
+          // Everything read so far goes; the registry would be all.
+          const bool refused = reading.refused;
+          reading = Reading{};
+          reading.refused = refused;
+          reading.registry = stopped = true;
+          defaults = Values{};
+        } else if (Lower(value) != "file") {
+          reading.refused = true;
+        }
       }
     }
   }
@@ -202,6 +229,7 @@ Reading Read(std::string_view smbConf) {
   Reader reader;
   reader.open.push_back("/etc/samba/smb.conf");
   reader.ReadText(smbConf, false);
+  if (reader.registryShares) reader.reading.registry = true;
   return reader.reading;
 }
 

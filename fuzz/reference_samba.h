@@ -38,6 +38,9 @@ struct Reading {
   std::string workgroup = "WORKGROUP";
   std::string netbiosName;  // empty: the host name's default
   bool refused = false;     // Samba would refuse the file
+  // The file turns Samba's registry on, which the fuzz host keeps
+  // unreadable: changes are refused (-11).
+  bool registry = false;
 };
 
 // Reads `smbConf`; included files come from disk.

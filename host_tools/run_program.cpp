@@ -98,6 +98,19 @@ class SpawnActions {
   bool ok_ = false;
 };
 
+// The program gets standard input, output and error and nothing else of
+// this process: an object manager holds sockets and pipes that a daemon
+// started through an init script would otherwise keep open for as long as
+// it runs (and the manager, waiting for them to close, could not stop).
+bool CloseTheRest(posix_spawn_file_actions_t* actions) {
+#if defined(__GLIBC__) && __GLIBC_PREREQ(2, 34)
+  return posix_spawn_file_actions_addclosefrom_np(actions, STDERR_FILENO + 1) == 0;
+#else
+  (void)actions;  // older C libraries: descriptors without O_CLOEXEC are passed on
+  return true;
+#endif
+}
+
 int WaitFor(pid_t child) {
   int status = 0;
   pid_t waited;
@@ -142,7 +155,8 @@ CommandOutcome RunProgram(const std::vector<std::string>& argv, StandardError st
       posix_spawn_file_actions_adddup2(actions.get(), fds[1], STDOUT_FILENO) != 0 ||
       (standardError == StandardError::kDiscard &&
        posix_spawn_file_actions_addopen(actions.get(), STDERR_FILENO, "/dev/null", O_WRONLY, 0) !=
-           0)) {
+           0) ||
+      !CloseTheRest(actions.get())) {
     return outcome;
   }
 

@@ -36,7 +36,8 @@ enum class StandardError {
 inline constexpr int kDefaultTimeLimitMs = 30000;
 
 // Runs program with argv (argv[0] is its absolute path) without a shell, its
-// standard input /dev/null, and reads its standard output to the end. A
+// standard input /dev/null, no other descriptor of this process open in it
+// but standard error, and reads its standard output to the end. A
 // program still running after timeLimitMs is killed (SIGKILL) and reaped.
 CommandOutcome RunProgram(const std::vector<std::string>& argv,
                           StandardError standardError = StandardError::kInherit,

@@ -29,7 +29,7 @@ answer() {  # program "args" status output
 
 say "The simulated host"
 install -m 0755 /dev/null /usr/sbin/smbd                  # Samba is installed
-mount -t tmpfs -o mode=0755 demo-srv /srv                 # share directories of this tour only
+scripts/hide-directory.sh /srv 0755 demo-srv "$PWD" "$build"   # share directories of this tour only
 mkdir -p /srv/projects /srv/music /srv/scratch
 printf 'root 0x10\nguest 0x01\n' > /etc/zeb_misc/privileges   # root holds the privilege, guest does not
 answer rpm "-q samba" 0 $'samba-4.17.12-0.1.x86_64\n'
@@ -39,7 +39,7 @@ cat > /etc/samba/smb.conf <<'CONF'
 # Samba configuration of the demo host
 [global]
 	workgroup = SALES
-	netbios name = %h-files
+	netbios name = salesfiles
 	ldap suffix = dc=example,dc=com
 
 # Project files

@@ -1,8 +1,9 @@
 // The share access layer: the only way the providers read and change the
 // shares of /etc/samba/smb.conf. Shares are what Samba serves from the file
-// and the files it includes (conf/samba_configuration.h): one per name, in
-// any letter case, other than the global section; a file without any
-// section header holds no share. Every call reads the
+// and the files it includes, and from its registry when the file turns it
+// on (conf/samba_configuration.h): one per name, in any letter case, other
+// than the global section; a file without any section header holds no
+// share. Every call reads the
 // file afresh and keeps nothing; callbacks run synchronously, in file order, on the caller's thread,
 // and an exception thrown by a callback passes through unchanged.
 #pragma once
@@ -10,6 +11,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "shares/running_server.h"
 
 // Called once per share with the share name (valid until the callback
 // returns) and the caller's user data. The result is ignored.
@@ -62,8 +65,22 @@ int CLICheckSharePath(const char* path);
 //   -6  the global section ("global" or "globals")
 //   -9  a share with a header or a line in an included file
 //   -10 Samba would not serve the new file as asked
+//   -11 Samba's registry could not be read, or net failed to change it
+//       (what was done is undone)
 // The overloads with `problem` put a sentence there that says why a change
-// was refused with -5, -8, -9 or -10.
+// was refused with -5, -8, -9, -10 or -11.
+//
+// A share with a section in Samba's registry is changed there, with `net
+// conf` (shares/registry_changes.h); a share that smb.conf holds too is
+// removed from both. A new share goes to the registry when Samba reads only
+// the registry (config backend = registry), and to smb.conf otherwise.
+//
+// Once a change is in place (0, and smb.conf or the registry changed), it is
+// brought to the running server under the same lock (running_server.h): a
+// reload, and closed connections when it narrows what the share's clients
+// may do (share_narrowing.h) or removes the share. The overloads with
+// `serverStep` say there how that went; the change stays whatever the server
+// did.
 
 // Appends a section for the share with its path and comment lines, and its
 // read only and inherit acls lines when those are not empty: 0 done; -1 a
@@ -73,7 +90,8 @@ int CLICheckSharePath(const char* path);
 // acls that is no boolean word.
 int CLICreateSambaShare(const char* shareName, const char* path, const char* comment);
 int CLICreateSambaShare(const char* shareName, const char* path, const char* comment,
-                        const char* readOnly, const char* inheritACLs, std::string* problem);
+                        const char* readOnly, const char* inheritACLs, std::string* problem,
+                        ServerStep* serverStep = nullptr);
 // Sets one parameter of the share: CLIModifySambaShare with one key, whose
 // -4 becomes -1.
 int CLIModifyKeyValuePair(const char* shareName, const char* key, const char* value);
@@ -87,8 +105,8 @@ int CLIModifyKeyValuePair(const char* shareName, const char* key, const char* va
 // boolean value that is no boolean word.
 int CLIModifySambaShare(const char* shareName,
                         const std::vector<std::pair<std::string, std::string>>& keysAndValues,
-                        std::string* problem);
+                        std::string* problem, ServerStep* serverStep = nullptr);
 // Removes every section of the share, keeping the comment lines of their
 // ranges: 0 done; -1 no such share; -2 the file could not be written.
 int CLIDeleteSambaShare(const char* shareName);
-int CLIDeleteSambaShare(const char* shareName, std::string* problem);
+int CLIDeleteSambaShare(const char* shareName, std::string* problem, ServerStep* serverStep = nullptr);

@@ -2,7 +2,9 @@
 // sequence on smb.conf: read it as Samba does, edit the lines that Samba
 // reads for the share (conf/share_edits.h), read the new content the same
 // way and go ahead only when Samba would serve exactly what was asked, then
-// keep the old file as the backup and replace it.
+// keep the old file as the backup and replace it; then tell the running
+// server. A share that Samba reads from its registry is changed there
+// (registry_changes.h).
 #include <cstring>
 #include <optional>
 #include <string>
@@ -17,6 +19,8 @@
 #include "conf/samba_configuration.h"
 #include "conf/share_edits.h"
 #include "conf/trevix_log.h"
+#include "shares/change_reading.h"
+#include "shares/registry_changes.h"
 #include "shares/share_access.h"
 
 namespace {
@@ -37,11 +41,6 @@ bool EndsWithContinuation(const char* text) {
 bool IsSafeLineEnd(const char* text) { return !HoldsLineBreak(text) && !EndsWithContinuation(text); }
 
 bool IsUsableShareName(const char* name) { return name[0] != '\0' && !HoldsLineBreak(name); }
-
-void Tell(std::string* problem, const std::string& text) {
-  trevix_log::Error("%s", text.c_str());
-  if (problem != nullptr) *problem = text;
-}
 
 // The setting of a share parameter named `key` (any of its names) to
 // `value`, both trimmed: booleans become "Yes" or "No". 0, or -5 for a key
@@ -71,50 +70,34 @@ int MakeSetting(const char* key, const char* value, ParameterSetting& setting, s
   return 0;
 }
 
-// Reads smb.conf under the caller's lock, as Samba reads it: only the global
-// section and the share `shareName` when no other share can depend on it.
-struct CurrentFile {
-  FileBytes bytes;
-  bool read = false;
-  SambaConfiguration conf;
-
-  explicit CurrentFile(const char* shareName) {
-    read = ReadWholeFile(host_paths::kSmbConf, bytes);
-    const std::string_view text = read ? bytes.view() : std::string_view();
-    // The partial reading logs nothing: a whole reading may follow.
-    conf = ReadSambaConfiguration(text, false, shareName, true);
-    if (conf.needsWholeReading) conf = ReadSambaConfiguration(text, true, nullptr, true);
-  }
-};
-
-// The last steps of every change: the new content must be served as asked,
-// then the backup and the new file. `failed` is the caller's code for a
-// file that could not be written.
-int Finish(const CurrentFile& current, const SmbConfEdits& edits, std::string_view shareName,
-           const std::vector<ParameterSetting>* settings, int failed, std::string* problem) {
+// The last steps of every change of smb.conf: the new content must be
+// served as asked, then the backup and the new file, then the running
+// server. `failed` is the caller's code for a file that could not be
+// written.
+int Finish(CurrentReading& current, const SmbConfEdits& edits, ChangeKind kind, std::string_view shareName,
+           const std::vector<ParameterSetting>* settings, int failed, std::string* problem,
+           ServerStep* serverStep) {
   const std::string_view old = current.bytes.view();
   if (edits.ChangesNothing(old)) return 0;
   // Read as the old content was read: partly, from the share's first line
   // on, unless the new content needs more.
   std::optional<SambaConfiguration> after = ReadChangedSambaConfiguration(old, edits, current.conf);
   std::string whole;  // the new content in one piece, once a reading needs it
-  if (!after) {
-    whole = edits.Applied(old);
-    after = ReadSambaConfiguration(whole, false, current.conf.partial ? current.conf.onlyShare.c_str() : nullptr);
-  }
-  std::string why;
-  if (after->needsWholeReading) {
-    if (whole.empty()) whole = edits.Applied(old);
-    after = ReadSambaConfiguration(whole, false);
-    why = WhyNotServedAsAsked(ReadSambaConfiguration(old, false), *after, shareName, settings);
-  } else {
-    why = WhyNotServedAsAsked(current.conf, *after, shareName, settings);
-  }
+  if (!after || after->needsWholeReading) whole = edits.Applied(old);
+  const std::string why = WhyNotServed(current, whole, current.registry, shareName, settings, after);
   if (!why.empty()) {
     Tell(problem, "The change was not made: " + why);
     return -10;
   }
-  return ReplaceSmbConfKeepingBackup(old, edits.Pieces(old)) == 0 ? 0 : failed;
+  if (ReplaceSmbConfKeepingBackup(old, edits.Pieces(old)) != 0) return failed;
+  ApplyWrittenChange(kind, shareName, current.conf, *after, serverStep);
+  return 0;
+}
+
+// A change that needs the registry, which could not be read: -11.
+int RefuseUnreadRegistry(const CurrentReading& current, std::string* problem) {
+  Tell(problem, "The change was not made: " + current.conf.registryProblem);
+  return -11;
 }
 
 int RefuseIncluded(const ConfShare& share, std::string* problem) {
@@ -130,7 +113,8 @@ int CLICreateSambaShare(const char* shareName, const char* path, const char* com
 }
 
 int CLICreateSambaShare(const char* shareName, const char* path, const char* comment,
-                        const char* readOnly, const char* inheritACLs, std::string* problem) {
+                        const char* readOnly, const char* inheritACLs, std::string* problem,
+                        ServerStep* serverStep) {
   trevix_log::Trace("coming to CLICreateSambaShare ..............");
   if (!IsUsableShareName(shareName) || !IsSafeLineEnd(path) || !IsSafeLineEnd(comment) ||
       !IsSafeLineEnd(readOnly) || !IsSafeLineEnd(inheritACLs)) {
@@ -147,14 +131,18 @@ int CLICreateSambaShare(const char* shareName, const char* path, const char* com
   }
 
   SmbConfChangeLock lock;
-  CurrentFile current(shareName);
+  CurrentReading current(shareName);
+  if (!current.conf.registryProblem.empty()) return RefuseUnreadRegistry(current, problem);
   // [DATA] beside [data] would be read by Samba as more lines of data, also
-  // when [data] lives in an included file.
+  // when [data] lives in an included file or in the registry.
   if (current.conf.FindShare(shareName) < current.conf.shares.size()) return -1;
   if (const int pathCheck = CLICheckSharePath(path)) return pathCheck;
-  if (!lock.Held() || !current.read) return -4;
-  return Finish(current, WithShareAdded(current.bytes.view(), shareName, settings), shareName, &settings,
-                -4, problem);
+  if (!lock.Held()) return -4;
+  // Samba reads only the registry: a share in smb.conf would not be served.
+  if (current.conf.registryOnly) return CreateRegistryShare(current, shareName, settings, problem, serverStep);
+  if (!current.read) return -4;
+  return Finish(current, WithShareAdded(current.bytes.view(), shareName, settings), ChangeKind::kCreate,
+                shareName, &settings, -4, problem, serverStep);
 }
 
 int CLIModifyKeyValuePair(const char* shareName, const char* key, const char* value) {
@@ -164,7 +152,7 @@ int CLIModifyKeyValuePair(const char* shareName, const char* key, const char* va
 }
 
 int CLIModifySambaShare(const char* shareName, const std::vector<std::pair<std::string, std::string>>& keysAndValues,
-                        std::string* problem) {
+                        std::string* problem, ServerStep* serverStep) {
   if (!IsUsableShareName(shareName)) return -5;
   for (const auto& [key, value] : keysAndValues) {
     if (HoldsLineBreak(key.c_str()) || !IsSafeLineEnd(value.c_str())) return -5;
@@ -181,22 +169,26 @@ int CLIModifySambaShare(const char* shareName, const std::vector<std::pair<std::
   }
 
   SmbConfChangeLock lock;
-  CurrentFile current(shareName);
+  CurrentReading current(shareName);
+  if (!current.conf.registryProblem.empty()) return RefuseUnreadRegistry(current, problem);
   const size_t index = current.conf.FindShare(shareName);
   if (index == current.conf.shares.size()) return -1;
   const ConfShare& share = current.conf.shares[index];
-  if (share.inIncludedFile) return RefuseIncluded(share, problem);
+  // The registry's values win over the file's: a share there changes there.
+  const bool inRegistry = share.registrySection >= 0;
+  if (share.inIncludedFile && !inRegistry) return RefuseIncluded(share, problem);
   if (!lock.Held()) return -4;
+  if (inRegistry) return ModifyRegistryShare(current, index, settings, problem, serverStep);
   for (const auto& [key, value] : keysAndValues) {
     trevix_log::Trace("%s property do not exists alredy thus adding", key.c_str());
   }
-  return Finish(current, WithParametersSet(current.bytes.view(), current.conf, index, settings), share.name,
-                &settings, -4, problem);
+  return Finish(current, WithParametersSet(current.bytes.view(), current.conf, index, settings),
+                ChangeKind::kModify, share.name, &settings, -4, problem, serverStep);
 }
 
 int CLIDeleteSambaShare(const char* shareName) { return CLIDeleteSambaShare(shareName, nullptr); }
 
-int CLIDeleteSambaShare(const char* shareName, std::string* problem) {
+int CLIDeleteSambaShare(const char* shareName, std::string* problem, ServerStep* serverStep) {
   trevix_log::Trace("comimg to CLIDeleteSambaShare ..............");
   // An empty name or one with a line break names no share that may go.
   if (!IsUsableShareName(shareName)) {
@@ -206,7 +198,8 @@ int CLIDeleteSambaShare(const char* shareName, std::string* problem) {
   if (IsGlobalSectionName(shareName)) return -6;
 
   SmbConfChangeLock lock;
-  CurrentFile current(shareName);
+  CurrentReading current(shareName);
+  if (!current.conf.registryProblem.empty()) return RefuseUnreadRegistry(current, problem);
   const size_t index = current.conf.FindShare(shareName);
   if (index == current.conf.shares.size()) {
     trevix_log::Error("Section %s does not exists", shareName);
@@ -215,6 +208,7 @@ int CLIDeleteSambaShare(const char* shareName, std::string* problem) {
   const ConfShare& share = current.conf.shares[index];
   if (share.inIncludedFile) return RefuseIncluded(share, problem);
   if (!lock.Held()) return -2;
-  return Finish(current, WithShareRemoved(current.bytes.view(), current.conf, index), share.name, nullptr, -2,
-                problem);
+  if (share.registrySection >= 0) return DeleteRegistryShare(current, index, problem, serverStep);
+  return Finish(current, WithShareRemoved(current.bytes.view(), current.conf, index), ChangeKind::kRelease,
+                share.name, nullptr, -2, problem, serverStep);
 }

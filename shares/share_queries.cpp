@@ -1,5 +1,6 @@
 // Reading shares: enumeration, parameters, existence and path. Every answer
-// comes from smb.conf as Samba reads it (conf/samba_configuration.h).
+// comes from smb.conf as Samba reads it (conf/samba_configuration.h), with
+// Samba's registry when smb.conf turns it on (registry/net_conf.h).
 #include <stdlib.h>
 
 #include <cstring>
@@ -9,9 +10,16 @@
 #include "conf/conf_text.h"
 #include "conf/samba_configuration.h"
 #include "conf/trevix_log.h"
+#include "registry/net_conf.h"
 #include "shares/share_access.h"
 
 namespace {
+
+// smb.conf, and the registry when it turns it on (net runs only then).
+SambaConfiguration ReadShares(const char* onlyShare = nullptr) {
+  samba_registry::NetConfRegistry registry;
+  return ReadSambaConfiguration(&registry, onlyShare);
+}
 
 // A section without a name is no share: Samba refuses "[]".
 bool IsShare(const ConfShare& share) { return !share.name.empty(); }
@@ -60,7 +68,7 @@ char* MallocCopy(std::string_view text) {
 
 int CLIGetSambaShares(ShareNameCallback callback, void* userData) {
   trevix_log::Trace("coming to CLIGetSambaShares ..............");
-  const SambaConfiguration conf = ReadSambaConfiguration();
+  const SambaConfiguration conf = ReadShares();
   for (const ConfShare& share : conf.shares) {
     if (IsShare(share)) callback(std::string(share.name).c_str(), userData);
   }
@@ -71,7 +79,7 @@ int CLIGetSambaShareInfo(ShareInfoCallback callback, const char* shareName, void
   trevix_log::Trace("coming to CLIGetSambaShareInfo ..............");
   const bool global = IsGlobalSectionName(shareName);
   // Only the global section, and the share asked for, are read.
-  const SambaConfiguration conf = ReadSambaConfiguration(global ? kNoShare : shareName);
+  const SambaConfiguration conf = ReadShares(global ? kNoShare : shareName);
   std::vector<std::string> lines;
   if (global) {
     lines = GlobalLines(conf);
@@ -85,7 +93,7 @@ int CLIGetSambaShareInfo(ShareInfoCallback callback, const char* shareName, void
 }
 
 int CLIGetSambaSharesWithInfo(ShareInfoCallback callback, void* userData) {
-  const SambaConfiguration conf = ReadSambaConfiguration();
+  const SambaConfiguration conf = ReadShares();
   for (const ConfShare& share : conf.shares) {
     if (IsShare(share)) callback(std::string(share.name).c_str(), ShareLines(share), userData);
   }
@@ -94,14 +102,14 @@ int CLIGetSambaSharesWithInfo(ShareInfoCallback callback, void* userData) {
 
 int CLIIsValidSambaShare(const char* shareName) {
   trevix_log::Trace("comimg to CLIIsValidSambaShare ..............");
-  const SambaConfiguration conf = ReadSambaConfiguration(shareName);
+  const SambaConfiguration conf = ReadShares(shareName);
   const ConfShare* share = FindShare(conf, shareName);
   return share != nullptr && share->name == shareName ? 0 : 1;
 }
 
 int CLISambaSharePathName(const char* shareName, char** pathName) {
   trevix_log::Trace("comimg to CLISambaSharePathName ..............");
-  const SambaConfiguration conf = ReadSambaConfiguration(shareName);
+  const SambaConfiguration conf = ReadShares(shareName);
   const ConfShare* share = FindShare(conf, shareName);
   if (share == nullptr || pathName == nullptr) return -1;
   // A C string ends at a NUL byte; Samba's default path is empty: no path.

@@ -35,6 +35,7 @@ constexpr const char* kResponses = "/run/simhost/responses.tsv";
 constexpr const char* kUnitsDir = "/run/simhost/units";
 constexpr const char* kRealCommandsDir = "/run/simhost/real";
 constexpr const char* kKeptProgramsDir = "/usr/libexec/simhost";
+constexpr const char* kKeptSambaDir = "/usr/libexec/simhost/samba";
 constexpr const char* kSystemdRunDir = "/run/systemd/system";
 
 [[noreturn]] void Fail(const std::string& what) {
@@ -79,6 +80,23 @@ void InstallFake(const char* source, const char* target) {
   fs::permissions(target, fs::perms(0755));
 }
 
+// The machine's own Samba daemons and Debian's init scripts for them are put
+// aside before the simulation hides them, for tests that start a real smbd
+// (tests/real_smbd); the simulated host itself has neither until such a test
+// puts them back. A machine without Samba leaves the directory empty.
+void KeepRealSamba() {
+  fs::create_directories(kKeptSambaDir);
+  for (const auto& [real, kept] : {std::pair{"/usr/sbin/smbd", "smbd"},
+                                   {"/usr/sbin/nmbd", "nmbd"},
+                                   {"/etc/init.d/smbd", "init.d-smbd"},
+                                   {"/etc/init.d/nmbd", "init.d-nmbd"}}) {
+    const std::string keptPath = std::string(kKeptSambaDir) + "/" + kept;
+    if (fs::exists(real) && !fs::exists(keptPath)) fs::copy_file(real, keptPath);
+    std::error_code ignored;
+    fs::remove(real, ignored);
+  }
+}
+
 // Puts the simulated host's own programs and an empty Samba in place.
 void LayFreshHost() {
   RemoveIfPresent("/etc/samba");
@@ -92,12 +110,14 @@ void LayFreshHost() {
   SimulatedHost::RunSystemd(false);
   SimulatedHost::WriteFile(kCommandLog, "");
   SimulatedHost::WriteFile(kResponses, "");
+  KeepRealSamba();
   SimulatedHost::InstallSamba(false);
 
-  // The machine's own package tools stay at hand for a test that lets a
-  // command reach them (UseRealCommand): packaging runs dpkg-query, rpm.
+  // The machine's own package tools and net stay at hand for a test that
+  // lets a command reach them (UseRealCommand): packaging runs dpkg-query,
+  // rpm; Samba's registry is read and changed with net conf.
   fs::create_directories(kKeptProgramsDir);
-  for (const char* program : {"rpm", "dpkg-query"}) {
+  for (const char* program : {"rpm", "dpkg-query", "net"}) {
     const std::string real = std::string("/usr/bin/") + program;
     const std::string kept = std::string(kKeptProgramsDir) + "/" + program;
     if (fs::exists(real) && !fs::exists(kept)) fs::copy_file(real, kept);
@@ -109,6 +129,11 @@ void LayFreshHost() {
   InstallFake("fake-command", "/etc/init.d/nmb");
   InstallFake("fake-command", "/usr/bin/systemctl");
   InstallFake("recording-sh", "/usr/bin/sh");
+  // net conf reaches the machine's net, against a registry of the
+  // simulation's own: empty until a test fills it.
+  SimulatedHost::UseRealCommand("net conf", true);
+  fs::create_directories("/var/lib/samba");
+  RemoveIfPresent("/var/lib/samba/registry.tdb");
 
   fs::create_directories("/usr/lib64");
   fs::remove("/usr/lib64/libzeb_misc.so");
@@ -257,6 +282,8 @@ void SimulatedHost::ScriptCommand(const std::string& program, const std::vector<
   const std::string table = ReadFile(kResponses);
   WriteFile(kResponses, key + "\t" + std::to_string(exitStatus) + "\t" + outputFile + "\n" + table);
 }
+
+void SimulatedHost::FakeProgram(const std::string& path) { InstallFake("fake-command", path.c_str()); }
 
 void SimulatedHost::UseRealCommand(const std::string& program, bool real) {
   const std::string file = std::string(kRealCommandsDir) + "/" + program;

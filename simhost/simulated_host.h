@@ -10,6 +10,13 @@
 //  - /usr/bin/rpm, /usr/bin/dpkg-query, /usr/bin/net, /etc/init.d/smb,
 //    /etc/init.d/nmb and /usr/bin/systemctl are fake commands that record
 //    their arguments and answer with scripted output and exit status;
+//  - except `net conf`, which runs the machine's own net (UseRealCommand),
+//    so that Samba's registry is read and changed as on a real host: the
+//    simulation's own /var/lib/samba/registry.tdb, empty in a fresh host;
+//  - Samba is not installed, and the machine's own daemons (smbd, nmbd) and
+//    Debian init scripts (/etc/init.d/smbd, nmbd) are gone from their
+//    places; copies wait in /usr/libexec/simhost/samba for the tests that
+//    start a real smbd (tests/real_smbd/real_smbd.sh puts them back);
 //  - dpkg's database (/var/lib/dpkg) is the machine's, seen through the
 //    overlay, so a test may lay or remove a package's file list there;
 //  - systemd does not run (/run/systemd/system is absent) until a test says
@@ -91,9 +98,15 @@ class SimulatedHost {
   // systemctl answers from the units of SetUnit.
   static void ScriptCommand(const std::string& program, const std::vector<std::string>& args,
                             int exitStatus, const std::string& output);
-  // With real true, a run of "rpm" or "dpkg-query" that no script answers
-  // runs the machine's own program instead (recorded all the same), as
-  // building and installing packages inside the simulation needs.
+  // Replaces the program at path ("/usr/bin/smbcontrol") by a fake command
+  // named after its file: it records its runs (Commands) and answers as
+  // ScriptCommand scripts it; without a script it fails with status 1.
+  static void FakeProgram(const std::string& path);
+  // With real true, a run of "rpm", "dpkg-query" or "net" that no script
+  // answers runs the machine's own program instead (recorded all the same),
+  // as building and installing packages inside the simulation needs.
+  // `program` may name a program and its first argument: "net conf" (real
+  // in a fresh host) leaves "net getlocalsid" to the fake.
   static void UseRealCommand(const std::string& program, bool real);
   // Every run of a fake command and every "sh -c" line, oldest first.
   static std::vector<CommandRecord> Commands();

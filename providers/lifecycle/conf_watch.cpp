@@ -22,6 +22,11 @@ constexpr std::uint32_t kDirectoryEvents = IN_CREATE | IN_DELETE | IN_MOVED_FROM
                                            IN_MOVE_SELF | IN_ONLYDIR;
 // Events on the file itself: writes in place, and its end.
 constexpr std::uint32_t kFileEvents = IN_MODIFY | IN_CLOSE_WRITE | IN_DELETE_SELF | IN_MOVE_SELF;
+// Events on the registry's directory that can change the registry: a writer
+// closing it (net writes it through a shared mapping, which gives no
+// modification events), and its replacement or removal.
+constexpr std::uint32_t kRegistryEvents =
+    IN_CLOSE_WRITE | IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ONLYDIR;
 // The longest chain of links followed, as the kernel allows.
 constexpr int kMaxLinks = 40;
 
@@ -59,13 +64,15 @@ long long NowMilliseconds() {
 
 }  // namespace
 
-ConfWatch::ConfWatch(std::string confPath) : confPath_(std::move(confPath)) {}
+ConfWatch::ConfWatch(std::string confPath, std::string registryPath)
+    : confPath_(std::move(confPath)), registryPath_(std::move(registryPath)) {}
 
 int ConfWatch::Open() {
   notify_ = UniqueFd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
   if (!notify_.valid()) return errno;
   wakeup_ = UniqueFd(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC));
   if (!wakeup_.valid()) return errno;
+  RegistryChanged();
   Rearm();
   return directories_.empty() ? ENOENT : 0;
 }
@@ -92,9 +99,27 @@ void ConfWatch::Rearm() {
   }
   directories_ = std::move(directories);
   fileWatch_ = fileWatch;
+  // A registry directory that is missing now may come later.
+  if (!registryPath_.empty() && registryWatch_ < 0) {
+    registryWatch_ = inotify_add_watch(notify_.get(), SplitPath(registryPath_).first.c_str(), kRegistryEvents);
+  }
 }
 
-bool ConfWatch::Concerns(int wd, const char* name) const {
+bool ConfWatch::RegistryChanged() {
+  struct stat now {};
+  if (stat(registryPath_.c_str(), &now) != 0) now = {};
+  const struct stat& seen = registrySeen_;
+  const bool changed = now.st_ino != seen.st_ino || now.st_size != seen.st_size ||
+                       now.st_mtim.tv_sec != seen.st_mtim.tv_sec || now.st_mtim.tv_nsec != seen.st_mtim.tv_nsec ||
+                       now.st_ctim.tv_sec != seen.st_ctim.tv_sec || now.st_ctim.tv_nsec != seen.st_ctim.tv_nsec;
+  registrySeen_ = now;
+  return changed;
+}
+
+bool ConfWatch::Concerns(int wd, const char* name) {
+  if (wd == registryWatch_ && registryWatch_ >= 0) {
+    return name != nullptr && SplitPath(registryPath_).second == name && RegistryChanged();
+  }
   if (wd == fileWatch_) return true;
   auto directory = directories_.find(wd);
   if (directory == directories_.end()) return false;
@@ -125,8 +150,10 @@ bool ConfWatch::ReadEvents() {
         concerned = true;  // events were lost: compare to be sure
       } else if (!(event->mask & IN_IGNORED) && Concerns(event->wd, event->len > 0 ? event->name : nullptr)) {
         concerned = true;
-        // A close after writing, a rename or a removal ends a writer's work.
-        if (LeavesWriterAtWork(*event)) {
+        // A close after writing, a rename or a removal ends a writer's work
+        // (the registry is looked at only once its writer closed it).
+        if (event->wd == registryWatch_) {
+        } else if (LeavesWriterAtWork(*event)) {
           writing_ = true;
         } else if (event->mask & (IN_CLOSE_WRITE | IN_MOVED_TO | IN_MOVED_FROM | IN_DELETE | IN_DELETE_SELF |
                                   IN_MOVE_SELF)) {

@@ -7,6 +7,12 @@
 // name along the chain is watched too, down to the file the links lead to,
 // and that file itself for writes in place (a bind-mounted smb.conf).
 //
+// Samba's registry (registry.tdb), which `net conf` changes in place, is
+// watched through its directory too: a writer's closing of it counts as a
+// change when the file is not as it was at the last look (its size, times or
+// inode), so a reader that opens it for writing and changes nothing (net
+// conf list, which every reading of the registry runs) is no change.
+//
 // A burst of events (a rename and the writes around it, an editor's several
 // steps) is read as one change: after the first event, the watch waits
 // until no further event arrives for kQuietMilliseconds and no writer that
@@ -14,6 +20,8 @@
 // it), at most kBurstMilliseconds in all. Between changes the thread sleeps
 // in poll() with no timeout, so an idle watch takes no CPU time.
 #pragma once
+
+#include <sys/stat.h>
 
 #include <map>
 #include <set>
@@ -30,7 +38,8 @@ class ConfWatch {
   static constexpr int kQuietMilliseconds = 25;
   static constexpr int kBurstMilliseconds = 1000;
 
-  explicit ConfWatch(std::string confPath);
+  // `registryPath`: the registry database, or "" for none.
+  explicit ConfWatch(std::string confPath, std::string registryPath = "");
   ConfWatch(const ConfWatch&) = delete;
   ConfWatch& operator=(const ConfWatch&) = delete;
 
@@ -59,7 +68,9 @@ class ConfWatch {
   // Reads the pending events; true when one of them concerns smb.conf.
   // Keeps writing_ up to date.
   bool ReadEvents();
-  bool Concerns(int wd, const char* name) const;
+  bool Concerns(int wd, const char* name);
+  // Whether the registry is not as it was at the last look; looks again.
+  bool RegistryChanged();
   // Whether `event`, which concerns smb.conf, leaves a writer at work in it.
   bool LeavesWriterAtWork(const struct inotify_event& event) const;
 
@@ -74,6 +85,10 @@ class ConfWatch {
   bool pending_ = false;
   // The watch on the file the path leads to, or -1.
   int fileWatch_ = -1;
+  // The registry's directory, watched for its name, and the file as last seen.
+  std::string registryPath_;
+  int registryWatch_ = -1;
+  struct stat registrySeen_ {};
 };
 
 }  // namespace lifecycle

@@ -37,7 +37,7 @@ class BrokerMark {
 class WatchRun {
  public:
   WatchRun(const CmpiBroker& broker, std::string nameSpace)
-      : broker_(broker), nameSpace_(std::move(nameSpace)), watch_(host_paths::kSmbConf) {}
+      : broker_(broker), nameSpace_(std::move(nameSpace)), watch_(host_paths::kSmbConf, host_paths::kSambaRegistry) {}
 
   // Starts watching and reads what the providers show now, so that every
   // change made after activation is compared with it. Throws on failure.

@@ -2,12 +2,13 @@
 //
 // While a subscriber's filter on CIM_InstCreation, CIM_InstDeletion or
 // CIM_InstModification is active, a thread of the provider watches smb.conf
-// (ConfWatch). After every change, whoever made it (the providers' methods,
-// an editor, a package), it reads the shares again and compares each with
-// its reading before (ReadShares, CompareShares), then the service
-// (ReadService, CompareService), and delivers one indication for every share
-// or setting that appeared, changed or went, and for the service when a
-// value it shows changed. The object manager matches each indication
+// and Samba's registry (ConfWatch). After every change, whoever made it (the
+// providers' methods, an editor, net conf, a package), it reads the shares
+// again and compares each with its reading before (ReadShares,
+// CompareShares), then the service (ReadService, CompareService), and
+// delivers one indication for every share or setting that appeared, changed
+// or went, and for the service when a value it shows changed. The object
+// manager matches each indication
 // against its subscribers' filters.
 //
 // The watch runs while at least one filter is active (activateFilter and

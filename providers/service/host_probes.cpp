@@ -15,6 +15,7 @@
 #include "conf/host_paths.h"
 #include "conf/trevix_log.h"
 #include "host_tools/run_program.h"
+#include "server/smbd_running.h"
 
 namespace {
 
@@ -133,23 +134,6 @@ std::string RpmDateText(time_t seconds) {
   return std::string(text, length);
 }
 
-// The process number written in a pid file: decimal digits, blanks around
-// them allowed. 0 when the file holds anything else.
-pid_t PidFromFile(const std::string& path) {
-  std::ifstream file(path);
-  std::string text;
-  if (!file || !std::getline(file, text, '\0')) return 0;
-  trim(text);
-  if (text.empty() || text.size() > 10) return 0;
-  long long pid = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return 0;
-    pid = pid * 10 + (c - '0');
-  }
-  return pid > 0 && pid <= INT_MAX ? static_cast<pid_t>(pid) : 0;
-}
-
-bool ProcessExists(pid_t pid) { return kill(pid, 0) == 0 || errno == EPERM; }
 
 }  // namespace
 
@@ -235,8 +219,7 @@ bool _pidFileValid(const std::string& pidFilePath) {
     trevix_log::Trace("Not able to stat to %s", pidFilePath.c_str());
     return false;
   }
-  pid_t pid = PidFromFile(pidFilePath);
-  return pid > 0 && ProcessExists(pid);
+  return samba_server::PidFileNamesLiveProcess(pidFilePath);
 }
 
 }  // namespace quendor

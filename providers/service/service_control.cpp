@@ -9,6 +9,7 @@
 
 #include "conf/host_paths.h"
 #include "conf/trevix_log.h"
+#include "host_tools/run_program.h"
 #include "providers/service/host_probes.h"
 #include "providers/service/samba_units.h"
 
@@ -37,13 +38,39 @@ int RunInitScripts(const char* action) {
   return system(CommandLine(words).c_str());
 }
 
-// Starts or stops Samba the way the host runs it: through its init scripts
-// when it has them, else through its systemd units; 3 when it has neither.
+// One of Debian's init scripts with action, run directly; its wait status.
+int RunDebianInitScript(const char* script, const char* action) {
+  const host_tools::CommandOutcome outcome = host_tools::RunProgram({script, action});
+  if (!outcome.Succeeded()) {
+    trevix_log::Error("%s %s failed, wait status %d%s", script, action, outcome.status,
+                      outcome.timedOut ? " (killed at its time limit)" : "");
+  }
+  return outcome.Succeeded() ? 0 : outcome.status;
+}
+
+// Debian's scripts: smbd, then nmbd when the host has it, whatever smbd's
+// did; 0 when both succeeded, else the wait status of the first that failed.
+int RunDebianInitScripts(const char* action) {
+  if (access(host_paths::kSmbdInitScript, X_OK) != 0) {
+    trevix_log::Trace("%s", "Access is denied to /etc/init.d/smbd");
+    return 4;
+  }
+  const int smbdStatus = RunDebianInitScript(host_paths::kSmbdInitScript, action);
+  if (access(host_paths::kNmbdInitScript, F_OK) != 0) return smbdStatus;
+  const int nmbdStatus = RunDebianInitScript(host_paths::kNmbdInitScript, action);
+  return smbdStatus != 0 ? smbdStatus : nmbdStatus;
+}
+
+// Starts or stops Samba the way the host runs it: through its smb and nmb
+// init scripts when it has them, else through its systemd units when systemd
+// runs, else through Debian's smbd and nmbd init scripts (a Debian-family
+// host without systemd running: a container, sysvinit); 3 when it has none.
 int ControlSamba(const char* action, const char* missingServiceLine) {
   if (access(host_paths::kSmbInitScript, F_OK) == 0) return RunInitScripts(action);
   if (const std::optional<quendor::SambaUnits> units = quendor::FindSambaUnits()) {
     return quendor::RunSambaUnits(*units, action);
   }
+  if (access(host_paths::kSmbdInitScript, F_OK) == 0) return RunDebianInitScripts(action);
   trevix_log::Trace("%s", missingServiceLine);
   return 3;
 }

@@ -114,10 +114,14 @@ bool IsPathRefusal(int code) { return code == -2 || code == -3 || code == -7; }
 // serve as asked (the file is then left as it was).
 [[noreturn]] void RefuseExplained(int code, const char* action, const std::string& problem) {
   trevix_log::Error("Error encountered trying to %s exported share: %s", action, problem.c_str());
-  Fail(code == -10 ? CMPI_RC_ERR_FAILED : CMPI_RC_ERR_INVALID_PARAMETER, problem.c_str());
+  Fail(code == -10 || code == -11 ? CMPI_RC_ERR_FAILED : CMPI_RC_ERR_INVALID_PARAMETER, problem.c_str());
 }
 
-bool IsExplainedRefusal(int code) { return code == -8 || code == -9 || code == -10; }
+bool IsExplainedRefusal(int code) { return code == -8 || code == -9 || code == -10 || code == -11; }
+
+// The return value of a change that is in place: 0, unless the running
+// server failed to apply it (the share layer logged why at LOG_ERR).
+int Done(ServerStep server) { return server == ServerStep::kFailed ? kNotAppliedByServer : 0; }
 
 }  // namespace
 
@@ -174,14 +178,16 @@ int CreateExportedShare(const CmpiArgs& in) {
   quendor::ParseInParams(in, shareName, path, comment, readOnly, inheritACLs);
 
   std::string problem;
+  ServerStep server = ServerStep::kApplied;
   const int result = CLICreateSambaShare(shareName.c_str(), path.c_str(), comment.c_str(),
                                          TrimmedView(readOnly).empty() ? "" : readOnly.c_str(),
-                                         TrimmedView(inheritACLs).empty() ? "" : inheritACLs.c_str(), &problem);
+                                         TrimmedView(inheritACLs).empty() ? "" : inheritACLs.c_str(), &problem,
+                                         &server);
   if (IsPathRefusal(result)) RefusePath(result, "create");
   if (IsExplainedRefusal(result)) RefuseExplained(result, "create", problem);
   switch (result) {
     case 0:
-      return 0;
+      return Done(server);
     case -1:
       trevix_log::Error("%s",
                         "Error encountered trying to create exported share, share already exists");
@@ -235,7 +241,8 @@ int ModifyExportedShare(const CmpiArgs& in) {
   if (settings.empty()) return 0;
 
   std::string problem;
-  const int result = CLIModifySambaShare(shareName.c_str(), settings, &problem);
+  ServerStep server = ServerStep::kApplied;
+  const int result = CLIModifySambaShare(shareName.c_str(), settings, &problem, &server);
   if (result == -6) RefuseGlobalSection("modify");
   if (IsPathRefusal(result)) RefusePath(result, "modify");
   if (IsExplainedRefusal(result)) RefuseExplained(result, "modify", problem);
@@ -248,7 +255,7 @@ int ModifyExportedShare(const CmpiArgs& in) {
     for (size_t i = 0; i < settings.size(); ++i) message += (i > 0 ? ", " : "") + settings[i].first;
     Fail(CMPI_RC_ERR_FAILED, message.c_str());
   }
-  return 0;
+  return Done(server);
 }
 
 int ReleaseExportedShare(const CmpiArgs& in) {
@@ -275,13 +282,16 @@ int ReleaseExportedShare(const CmpiArgs& in) {
 
   // A share that does not exist is not an error (-1): nothing to release.
   std::string problem;
-  const int result = CLIDeleteSambaShare(shareName.c_str(), &problem);
+  ServerStep server = ServerStep::kApplied;
+  const int result = CLIDeleteSambaShare(shareName.c_str(), &problem, &server);
   if (IsExplainedRefusal(result)) RefuseExplained(result, "release", problem);
   switch (result) {
     case -2:
       Fail(CMPI_RC_ERR_FAILED, "Failed to rewrite the Samba configuration while removing the share");
     case -6:
       RefuseGlobalSection("release");
+    case 0:
+      return Done(server);
     default:
       return 0;
   }

@@ -8,19 +8,26 @@
 
 #include "framework/cmpi_classes.h"
 
+// The return value of a change made in smb.conf that the running Samba
+// server failed to apply (a reload, or closing the connections of a share
+// whose change narrows what they may do): the file keeps the change, but
+// connected clients may keep what it took away. 0x8000, the first of the
+// values that CIM leaves to vendors.
+inline constexpr int kNotAppliedByServer = 32768;
+
 // Creates the share named in "goal" with "SharedElementPath" and its comment.
-// Returns 0 or throws.
+// Returns 0 or kNotAppliedByServer, or throws.
 int CreateExportedShare(const CmpiArgs& in);
 
-// Sets path, comment, read only and inherit acls of an existing share, one
-// edit each, for every value the parameters supply, in every section of the
+// Sets path, comment, read only and inherit acls of an existing share, in
+// one change, for every value the parameters supply, in every section of the
 // share's name. The name, the values and the path are checked before the
-// first edit. Returns 0 or throws.
+// change. Returns 0 or kNotAppliedByServer, or throws.
 int ModifyExportedShare(const CmpiArgs& in);
 
 // Removes the share that the "InstanceID" key of "TheShare" names, every
-// section of that name. Returns 0, or -1 when that key holds no "Samba:";
-// throws for the global section and when the rewrite fails.
+// section of that name. Returns 0 or kNotAppliedByServer, or -1 when that key
+// holds no "Samba:"; throws for the global section and when the rewrite fails.
 int ReleaseExportedShare(const CmpiArgs& in);
 
 namespace quendor {

@@ -17,7 +17,8 @@
 #   1. `cmake --install BUILD_DIR --prefix SCRATCH/prefix`;
 #   2. enters private mount, network, IPC, UTS and PID namespaces (loopback up);
 #      overlays over /opt/sfcb, /opt/pegasus and /var, and empty file systems
-#      over /srv, /tmp and /var/tmp, keep them private;
+#      over /srv, /tmp and /var/tmp, keep them private (the checkout, BUILD_DIR
+#      and SCRATCH are bound back where they lie under one of those);
 #   3. lays the simulated Samba host (build/simhost/simhost) over /etc, /usr, /var and /run;
 #   4. deploys the installed files into the manager with the README's own
 #      commands, starts it with basic authentication and two users, runs the
@@ -27,7 +28,10 @@
 set -uo pipefail
 
 e2e_dir=$(cd "$(dirname "$0")" && pwd)
+source_dir=$(cd "$e2e_dir/../.." && pwd)
 all_cimoms=(sfcb pegasus)
+# Replaced by empty file systems inside the namespaces.
+emptied_dirs=(/srv /tmp /var/tmp)
 
 # The reason no half of the suite can run here, or nothing.
 common_skip_reason() {
@@ -40,6 +44,16 @@ common_skip_reason() {
     echo "it needs root (private namespaces and mounts)"
   elif grep -q '^SANITIZE:BOOL=ON$' "$build/CMakeCache.txt" 2>/dev/null; then
     echo "the plug-ins of this build are sanitized, and the object managers are not"
+  else
+    local dir path
+    for dir in "${emptied_dirs[@]}"; do
+      for path in "$build" "$source_dir"; do
+        if [ "$(realpath "$path")" = "$dir" ]; then
+          echo "$path is $dir, which the suite replaces with an empty file system"
+          return
+        fi
+      done
+    done
   fi
 }
 
@@ -65,19 +79,18 @@ case ${1:-} in
     # which the packages case writes, so two runs never share its lock);
     # /srv (the share directories), /tmp (fixed file names of sfcb's tools)
     # and /var/tmp (OpenPegasus's start file and local socket) are empty file
-    # systems of their own.
+    # systems of their own, with the checkout, the build and SCRATCH kept.
     for dir in /opt/sfcb /opt/pegasus /var /root; do
       [ -d "$dir" ] || continue
       layer=$scratch/layers/${dir//\//_}
       mkdir -p "$layer/upper" "$layer/work"
       mount -t overlay e2e-overlay -o "lowerdir=$dir,upperdir=$layer/upper,workdir=$layer/work" "$dir" || exit 1
     done
-    mount -t tmpfs -o mode=0755 e2e-srv /srv || exit 1
-    mkdir -p /var/tmp && mount -t tmpfs -o mode=1777 e2e-var-tmp /var/tmp || exit 1
-    # SCRATCH itself stays in reach at /mnt once /tmp is replaced.
-    mount --bind "$scratch" /mnt || exit 1
-    scratch=/mnt
-    mount -t tmpfs -o mode=1777 e2e-tmp /tmp || exit 1
+    mkdir -p /var/tmp
+    for dir in "${emptied_dirs[@]}"; do
+      [ "$dir" = /srv ] && mode=0755 || mode=1777
+      "$source_dir/scripts/hide-directory.sh" "$dir" "$mode" "e2e-${dir//\//}" "$source_dir" "$build" "$scratch" || exit 1
+    done
     # Step 3: everything from here on sees the simulated host.
     "$build/simhost/simhost" --state "$scratch/host" -- "$e2e_dir/run.sh" --on-host "$cimom" "$build" "$scratch" "$@"
     exit $?
@@ -128,7 +141,7 @@ run_half() {             # CIMOM CASE_FILE...
   mkdir "$scratch/cases"
   for file in "$@"; do
     cp "$file" "$scratch/cases/" || { rm -rf "$scratch"; return 1; }
-    cases+=("/mnt/cases/$(basename "$file")")
+    cases+=("$scratch/cases/$(basename "$file")")
   done
   echo "e2e [$cimom]: installing $build into $scratch/prefix"
   if ! cmake --install "$build" --prefix "$scratch/prefix" >"$scratch/install.log" 2>&1; then

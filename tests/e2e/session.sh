@@ -7,6 +7,9 @@ E2E_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 E2E_SOURCE_DIR=$(cd "$E2E_DIR/../.." && pwd)
 # shellcheck source=managers/sfcb.sh
 . "$E2E_DIR/managers/$E2E_CIMOM.sh"
+# The real smbd and its clients (real_smbd_start, smb_session_open, ...).
+# shellcheck source=../real_smbd/real_smbd.sh
+. "$E2E_SOURCE_DIR/tests/real_smbd/real_smbd.sh"
 
 # The two users of the broker; the privilege policy grants only the first.
 GRANTED_USER=sambaadmin
@@ -170,7 +173,7 @@ answer() {               # PROGRAM "ARGS" STATUS OUTPUT
 
 # Runs of rpm or dpkg-query that no answer scripts reach the machine's own
 # program (for building and installing packages); the reset takes it back.
-use_real_command() {     # PROGRAM
+use_real_command() {     # PROGRAM, or PROGRAM FIRST-ARGUMENT ("net conf")
   : >"/run/simhost/real/$1"
 }
 
@@ -230,7 +233,9 @@ restart_cimom() {        # [no-auth]
 # the object manager running with basic authentication (started again if a
 # test changed its configuration or environment, or if it died).
 reset_host() {
-  # Mounts a test laid there (a bind-mounted smb.conf, say) go first.
+  # A real smbd a test started goes first, with the files it replaced.
+  real_smbd_stop
+  # Mounts a test laid there (a bind-mounted smb.conf, say) go next.
   local mount_point
   for mount_point in $(awk '$2 ~ "^/etc/samba(/|$)" || $2 ~ "^/srv/" { print $2 }' /proc/self/mounts | sort -r); do
     umount -l "$mount_point"
@@ -243,6 +248,9 @@ reset_host() {
   smbd_running no
   printf '%s 0x10\n%s %s\n' "$GRANTED_USER" "$REFUSED_USER" "$REFUSED_PRIVILEGE" >"$POLICY_FILE"
   rm -f /run/simhost/responses/e2e-* /run/simhost/real/*
+  # Samba's registry: empty, read and changed by the machine's own net conf.
+  rm -f /var/lib/samba/registry.tdb
+  use_real_command "net conf"
   : >"$RESPONSES"
   answer rpm "-q samba" 0 $'samba-4.17.12-0.1.x86_64\n'
   answer rpm "-qi samba-4.17.12-0.1.x86_64" 0 $'Name        : samba\nInstall Date: Mon Aug  9 14:58:08 2010\n'

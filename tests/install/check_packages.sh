@@ -9,20 +9,23 @@
 #
 # The maintainer scripts run in a private mount namespace in which an empty
 # file system lies over /usr/share, holding only a recording stand-in of the
-# helper, and another over the home directory.
+# helper (and SCRATCH_DIR, should it lie there); rpm gets a home directory of
+# its own in SCRATCH_DIR.
 set -eu
 
 if [ "${IN_PRIVATE_NAMESPACE:-}" != 1 ]; then
   exec env IN_PRIVATE_NAMESPACE=1 unshare --mount --propagation private sh "$0" "$@"
 fi
-# rpm keeps its database under the home directory on Debian; an empty file
-# system there keeps the machine's own untouched.
-mount -t tmpfs -o mode=0700 check-packages-home "$HOME"
-
+SOURCE=$(cd "$(dirname "$0")/../.." && pwd)
 BUILD=$(cd "$1" && pwd)
 OUT=$2
 rm -rf "$OUT"
 mkdir -p "$OUT"
+OUT=$(cd "$OUT" && pwd)
+# rpm keeps its database under the home directory on Debian; an empty home
+# in OUT keeps the machine's own untouched.
+export HOME="$OUT/home"
+mkdir "$HOME"
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 cpack -B "$OUT" --config "$BUILD/CPackConfig.cmake" >"$OUT/cpack.log" 2>&1 ||
@@ -158,7 +161,7 @@ rpm_field samba-cim-providers '%{PREUN}' >"$OUT/rpm-preun"
 # --- maintainer scripts: what they call in every situation of a package
 # transaction, and that a failing helper never fails the transaction. The
 # helper here records its arguments and fails.
-mount -t tmpfs scratch /usr/share
+"$SOURCE/scripts/hide-directory.sh" /usr/share 0755 scratch "$OUT" || fail "cannot lay the empty /usr/share"
 mkdir -p "$(dirname "$HELPER")"
 cat >"$HELPER" <<EOF
 #!/bin/sh

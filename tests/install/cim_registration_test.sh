@@ -6,15 +6,16 @@
 #   cim_registration_test.sh SOURCE_DIR
 #
 # Runs itself again in a private mount namespace with a tmpfs over /var/lib
-# and /usr/local and an overlay over /etc, so the helper's state, its
-# configuration file and the standard places it searches never reach the
-# machine's own. The object managers are shell fakes in a scratch directory
+# and /usr/local (SOURCE_DIR bound back, should it lie there) and an overlay
+# over /etc, so the helper's state, its configuration file and the standard
+# places it searches never reach the machine's own. The object managers are shell fakes in a scratch directory
 # that record their calls.
 set -eu
 
 if [ "${IN_PRIVATE_NAMESPACE:-}" != 1 ]; then
   exec env IN_PRIVATE_NAMESPACE=1 unshare --mount --propagation private \
-    sh -c 'mount -t tmpfs scratch /var/lib && mount -t tmpfs scratch /usr/local &&
+    sh -c '"$1/scripts/hide-directory.sh" /var/lib 0755 scratch "$1" &&
+      "$1/scripts/hide-directory.sh" /usr/local 0755 scratch "$1" &&
       mkdir /usr/local/etc-upper /usr/local/etc-work &&
       mount -t overlay scratch -o lowerdir=/etc,upperdir=/usr/local/etc-upper,workdir=/usr/local/etc-work /etc &&
       exec sh "$0" "$@"' "$0" "$@"

@@ -1,8 +1,10 @@
 // The indication interface around the comparison: who may subscribe, every
 // way smb.conf changes (replaced, written in place, behind symbolic links,
-// through the service's methods), and the watch thread's life.
+// through the service's methods), changes of Samba's registry by hand, and
+// the watch thread's life.
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -39,6 +41,22 @@ void WriteSlowly(const char* path, int flags, const std::string& text) {
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   EXPECT_EQ(::write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
   EXPECT_EQ(::close(fd), 0);
+}
+
+// Runs net conf ARGS as an administrator would, by hand: the machine's own
+// net, against the simulated host's registry.
+bool NetConf(std::vector<std::string> args) {
+  args.insert(args.begin(), {"/usr/bin/net", "conf"});
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  const pid_t child = fork();
+  if (child == 0) {
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 std::vector<Seen> CreationOf(const std::string& share) {
@@ -169,6 +187,47 @@ TEST_F(LifecycleTest, TheServiceMethodsAreSeen) {
                                         {step.indicationClass, kShareClass, "docs"}};
     EXPECT_EQ(SeenIn(DeliveredBeforeMarker()), expected);
   }
+}
+
+// With smb.conf taking shares and globals from Samba's registry, changes
+// made there with net conf are seen; the watch's own readings of the
+// registry are none.
+TEST_F(LifecycleTest, HandChangesOfTheRegistryAreSeen) {
+  ReplaceSmbConf(std::string(kInitialConf) + "[global]\n   include = registry\n");
+  Subscribe();
+  struct Step {
+    std::vector<std::string> args;
+    std::vector<Seen> expected;
+  };
+  const std::vector<Step> steps = {
+      {{"setparm", "regdocs", "path", "/srv/regdocs"}, CreationOf("regdocs")},
+      {{"setparm", "regdocs", "comment", "by hand"},
+       {{"CIM_InstModification", kSettingClass, "regdocs"}, {"CIM_InstModification", kShareClass, "regdocs"}}},
+      {{"setparm", "global", "workgroup", "other"}, {{"CIM_InstModification", kServiceClass, ""}}},
+      {{"setparm", "regdocs", "guest ok", "yes"}, {}},  // no class shows it
+      {{"delshare", "regdocs"},
+       {{"CIM_InstDeletion", kSettingClass, "regdocs"}, {"CIM_InstDeletion", kShareClass, "regdocs"}}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.args.front() + " " + step.args[1]);
+    ASSERT_TRUE(NetConf(step.args));
+    // Seen without any change of smb.conf, before the markers.
+    if (!step.expected.empty()) {
+      EXPECT_TRUE(host_.waitForDeliveries(step.expected.size(), kPatience));
+    }
+    EXPECT_EQ(SeenIn(DeliveredBeforeMarker()), step.expected);
+  }
+  // Every reading runs net conf list, which opens the registry for writing
+  // and changes nothing: the watch settles. (The service of the last change
+  // is read after its indications went, so a first spell may still see the
+  // service's commands; readings that set off one another never settle.)
+  bool quiet = false;
+  for (int spell = 0; spell < 4 && !quiet; ++spell) {
+    sim_.ClearCommands();
+    usleep(500 * 1000);
+    quiet = sim_.Commands().empty();
+  }
+  EXPECT_TRUE(quiet);
 }
 
 // The watch thread lives while a filter is active and indications are

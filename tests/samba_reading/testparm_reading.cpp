@@ -11,27 +11,49 @@ namespace samba_reading {
 
 bool HaveTestparm() { return ::access(kTestparm, X_OK) == 0; }
 
-TestparmResult RunTestparm(const std::string& path) {
+namespace {
+
+// Runs argv[0] with argv, its standard error to /dev/null.
+ToolRun RunTool(const std::vector<std::string>& argv) {
   int pipeFds[2];
-  TestparmResult result;
-  if (::pipe(pipeFds) != 0) return result;
+  ToolRun run;
+  if (::pipe(pipeFds) != 0) return run;
   const pid_t child = ::fork();
   if (child == 0) {
     ::dup2(pipeFds[1], 1);
-    const int null = ::open("/dev/null", O_WRONLY);
+    const int null = ::open("/dev/null", O_RDWR);
+    ::dup2(null, 0);
     ::dup2(null, 2);
     ::close(pipeFds[0]);
-    ::execl(kTestparm, kTestparm, "-s", "-v", path.c_str(), static_cast<char*>(nullptr));
+    std::vector<char*> args;
+    for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+    args.push_back(nullptr);
+    ::execv(args[0], args.data());
     ::_exit(127);
   }
   ::close(pipeFds[1]);
-  std::string output;
   char buffer[65536];
-  for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;) output.append(buffer, n);
+  for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;) run.output.append(buffer, n);
   ::close(pipeFds[0]);
   int status = 0;
   ::waitpid(child, &status, 0);
-  result.loaded = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  run.succeeded = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return run;
+}
+
+}  // namespace
+
+ToolRun RunNetConf(const std::vector<std::string>& args) {
+  std::vector<std::string> argv = {kNet, "conf"};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return RunTool(argv);
+}
+
+TestparmResult RunTestparm(const std::string& path) {
+  TestparmResult result;
+  const ToolRun run = RunTool({kTestparm, "-s", "-v", path});
+  result.loaded = run.succeeded;
+  const std::string& output = run.output;
 
   std::istringstream lines(output);
   std::string line;

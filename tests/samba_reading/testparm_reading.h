@@ -29,6 +29,17 @@ inline constexpr const char* kNoTestparm =
 // Runs testparm -s -v on `path` (no shell) and reads what it prints.
 TestparmResult RunTestparm(const std::string& path);
 
+// What a run of one of Samba's tools printed, and how it ended.
+struct ToolRun {
+  bool succeeded = false;  // exit status 0
+  std::string output;      // its standard output
+};
+
+inline constexpr const char* kNet = "/usr/bin/net";
+// Runs net conf ARGS (no shell): on the simulated host, the machine's own
+// net against the host's own registry.
+ToolRun RunNetConf(const std::vector<std::string>& args);
+
 // The value Samba takes for `parameter` of share `share`: the share's own, or
 // the global section's.
 std::optional<std::string> SambaValue(const TestparmResult& result, const std::string& share,

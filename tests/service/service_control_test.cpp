@@ -238,6 +238,100 @@ const std::vector<SystemdCase> kSystemdCases = {
 INSTANTIATE_TEST_SUITE_P(Cases, SystemdRunTest, ::testing::ValuesIn(kSystemdCases),
                          CaseName<SystemdCase>);
 
+// A Debian-family host without systemd running: Samba's init scripts are
+// /etc/init.d/smbd and nmbd (fakes here), run directly without a shell.
+enum class Other { kNone, kSmbScript, kSystemdUnits };
+using ProgramRuns = std::vector<std::pair<std::string, std::vector<std::string>>>;
+
+struct DebianCase {
+  const char* name;
+  const char* method;
+  bool running;
+  Script smbd;
+  bool nmbd;       // /etc/init.d/nmbd is there
+  int smbdExit;
+  int nmbdExit;
+  Other other;     // what else the host has to start Samba with
+  std::uint32_t returned;
+  ProgramRuns runs;  // fake programs run (the init scripts, systemctl), in order
+  std::vector<std::string> errorLines;
+};
+
+void PrintTo(const DebianCase& c, std::ostream* os) { *os << c.name; }
+
+class DebianScriptTest : public ServiceTest, public ::testing::WithParamInterface<DebianCase> {
+ protected:
+  void Prepare(const DebianCase& c) {
+    sim_.SetSmbdPid(c.running ? getpid() : 0);
+    if (c.other != Other::kSmbScript) {
+      std::filesystem::remove("/etc/init.d/smb");
+      std::filesystem::remove("/etc/init.d/nmb");
+    }
+    if (c.other == Other::kSystemdUnits) {
+      sim_.RunSystemd(true);
+      sim_.SetUnit("smbd.service", "loaded");
+    }
+    if (c.smbd != Script::Missing) sim_.FakeProgram("/etc/init.d/smbd");
+    if (c.smbd == Script::NotExecutable) chmod("/etc/init.d/smbd", 0644);
+    if (c.nmbd) sim_.FakeProgram("/etc/init.d/nmbd");
+    const std::string action = c.method == std::string("StartService") ? "start" : "stop";
+    sim_.ScriptCommand("smbd", {action}, c.smbdExit, "");
+    sim_.ScriptCommand("nmbd", {action}, c.nmbdExit, "");
+    sim_.ClearCommands();
+  }
+
+  ProgramRuns Runs() const {
+    ProgramRuns runs;
+    for (const simhost::CommandRecord& record : sim_.Commands()) {
+      if (record.program != "sh -c") runs.push_back({record.program, record.args});
+    }
+    return runs;
+  }
+};
+
+TEST_P(DebianScriptTest, SmbdAndNmbdScriptsRunWhenTheHostHasNothingElse) {
+  const DebianCase& c = GetParam();
+  Prepare(c);
+
+  Outcome outcome = Call(c.method);
+
+  ASSERT_TRUE(outcome.ok()) << outcome.status.text();
+  EXPECT_EQ(outcome.returnValue(), Value::Uint32(c.returned));
+  EXPECT_EQ(Runs(), c.runs);
+  EXPECT_EQ(sim_.ShellLines(), c.other == Other::kSmbScript ? kStartLines : std::vector<std::string>{});
+  EXPECT_EQ(ErrorLog(), c.errorLines);
+}
+
+const ProgramRuns kDebianStart = {{"smbd", {"start"}}, {"nmbd", {"start"}}};
+const ProgramRuns kDebianStop = {{"smbd", {"stop"}}, {"nmbd", {"stop"}}};
+
+// clang-format off
+const std::vector<DebianCase> kDebianCases = {
+    // name                          method          running smbd script            nmbd   smbd nmbd other                 result  runs            LOG_ERR lines
+    {"start",                        "StartService", false,  Script::Present,       true,  0,   0,   Other::kNone,         0,      kDebianStart,   {}},
+    {"stop",                         "StopService",  true,   Script::Present,       true,  0,   0,   Other::kNone,         0,      kDebianStop,    {}},
+    {"start: smbd fails, nmbd runs", "StartService", false,  Script::Present,       true,  1,   0,   Other::kNone,         256,    kDebianStart,
+     {"/etc/init.d/smbd start failed, wait status 256"}},
+    {"stop: nmbd fails",             "StopService",  true,   Script::Present,       true,  0,   3,   Other::kNone,         3 << 8, kDebianStop,
+     {"/etc/init.d/nmbd stop failed, wait status 768"}},
+    {"start: no nmbd script",        "StartService", false,  Script::Present,       false, 0,   0,   Other::kNone,         0,      {{"smbd", {"start"}}}, {}},
+    {"start: smbd not executable",   "StartService", false,  Script::NotExecutable, true,  0,   0,   Other::kNone,         4,      {},             {}},
+    {"start: already running",       "StartService", true,   Script::Present,       true,  0,   0,   Other::kNone,         2,      {},             {}},
+    {"stop: already stopped",        "StopService",  false,  Script::Present,       true,  0,   0,   Other::kNone,         2,      {},             {}},
+    {"start: no script at all",      "StartService", false,  Script::Missing,       false, 0,   0,   Other::kNone,         3,      {},             {}},
+    {"start: the smb script wins",   "StartService", false,  Script::Present,       true,  0,   0,   Other::kSmbScript,    0,
+     {{"smb", {"start"}}, {"nmb", {"start"}}}, {}},
+    {"start: systemd units win",     "StartService", false,  Script::Present,       true,  0,   0,   Other::kSystemdUnits, 0,
+     {{"systemctl", {"show", "-p", "LoadState", "--value", "smb.service"}},
+      {"systemctl", {"show", "-p", "LoadState", "--value", "smbd.service"}},
+      {"systemctl", {"show", "-p", "LoadState", "--value", "nmbd.service"}},
+      {"systemctl", {"start", "smbd.service"}}}, {}},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Cases, DebianScriptTest, ::testing::ValuesIn(kDebianCases),
+                         CaseName<DebianCase>);
+
 TEST_F(ServiceControlTest, ScriptsGetTheActionAsTheirOneArgumentInOrder) {
   sim_.ClearCommands();
 

@@ -208,6 +208,28 @@ test_every_change_by_the_methods_or_by_hand_gives_its_indication() {
   [ "$(received "$dir")" = "$n" ] || fail "expected $n indications, got $(received "$dir")"
 }
 
+# Samba's registry changed by hand with net conf, while smb.conf reads it:
+# each change gives its indication (once net has closed registry.tdb).
+test_hand_changes_of_samba_registry_give_indications() {
+  local dir=$E2E_SCRATCH/registry-indications
+  printf '[global]\n\tinclude = registry\n' >>"$SMB_CONF"
+  mkdir -p /srv/regdocs
+  start_listener 5999 "$dir"
+  subscribe_to_shares 5999 registry
+  local n=0 args
+  for args in "addshare regdocs /srv/regdocs" "setparm regdocs comment By_hand" "delshare regdocs"; do
+    # shellcheck disable=SC2086
+    /usr/bin/net conf $args >/dev/null 2>&1 || fail "net conf $args failed"
+    await_indications "$dir" $((n += 1))
+  done
+  expect_indication "$dir" 1 CIM_InstCreation regdocs
+  expect_indication "$dir" 2 CIM_InstModification regdocs
+  printf '%s\n' "$(indication "$dir" 2)" | grep -qx 'source.Comment By_hand' ||
+    fail "the new comment is missing: $(indication "$dir" 2)"
+  expect_indication "$dir" 3 CIM_InstDeletion regdocs
+  [ "$(received "$dir")" = 3 ] || fail "expected 3 indications, got $(received "$dir")"
+}
+
 test_nothing_arrives_after_unsubscribing() {
   local gone=$E2E_SCRATCH/unsubscribed kept=$E2E_SCRATCH/kept
   start_listener 5999 "$gone"
