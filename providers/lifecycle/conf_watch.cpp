@@ -74,28 +74,30 @@ int ConfWatch::Open() {
   if (!wakeup_.valid()) return errno;
   RegistryChanged();
   Rearm();
-  return directoryNames_.empty() ? ENOENT : 0;
+  return directories_.empty() ? ENOENT : 0;
 }
 
 void ConfWatch::Rearm() {
-  std::map<int, std::set<std::string>> directories;
+  std::map<int, WatchedDirectory> directories;
   const auto names = NamesAlongLinks(confPath_);
   for (const auto& [directory, name] : names) {
     const int wd = inotify_add_watch(notify_.get(), directory.c_str(), kDirectoryEvents);
-    if (wd >= 0) directories[wd].insert(name);
+    if (wd < 0) continue;
+    directories[wd].path = directory;
+    directories[wd].names.insert(name);
   }
   // The same file keeps its watch; a new one gets its own.
   const std::string file = names.back().first + "/" + names.back().second;
   int fileWatch = inotify_add_watch(notify_.get(), file.c_str(), kFileEvents);
   if (directories.count(fileWatch) != 0) fileWatch = -1;  // a directory named smb.conf
 
-  for (const auto& [wd, unused] : directoryNames_) {
+  for (const auto& [wd, unused] : directories_) {
     if (directories.count(wd) == 0 && wd != fileWatch) inotify_rm_watch(notify_.get(), wd);
   }
   if (fileWatch_ >= 0 && fileWatch_ != fileWatch && directories.count(fileWatch_) == 0) {
     inotify_rm_watch(notify_.get(), fileWatch_);
   }
-  directoryNames_ = std::move(directories);
+  directories_ = std::move(directories);
   fileWatch_ = fileWatch;
   // A registry directory that is missing now may come later.
   if (!registryPath_.empty() && registryWatch_ < 0) {
@@ -119,10 +121,21 @@ bool ConfWatch::Concerns(int wd, const char* name) {
     return name != nullptr && SplitPath(registryPath_).second == name && RegistryChanged();
   }
   if (wd == fileWatch_) return true;
-  auto directory = directoryNames_.find(wd);
-  if (directory == directoryNames_.end()) return false;
+  auto directory = directories_.find(wd);
+  if (directory == directories_.end()) return false;
   // An event about the directory itself (removed, renamed) concerns every name in it.
-  return name == nullptr || directory->second.count(name) != 0;
+  return name == nullptr || directory->second.names.count(name) != 0;
+}
+
+bool ConfWatch::LeavesWriterAtWork(const struct inotify_event& event) const {
+  if (event.mask & IN_MODIFY) return true;
+  if (!(event.mask & IN_CREATE) || event.len == 0) return false;
+  // A new regular file is being written by its maker (a copy over smb.conf);
+  // a new link or directory is complete as it appears.
+  auto directory = directories_.find(event.wd);
+  struct stat status;
+  return directory != directories_.end() &&
+         lstat((directory->second.path + "/" + event.name).c_str(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
 bool ConfWatch::ReadEvents() {
@@ -135,8 +148,17 @@ bool ConfWatch::ReadEvents() {
       const auto* event = reinterpret_cast<const struct inotify_event*>(buffer + offset);
       if (event->mask & IN_Q_OVERFLOW) {
         concerned = true;  // events were lost: compare to be sure
-      } else if (!(event->mask & IN_IGNORED)) {
-        concerned |= Concerns(event->wd, event->len > 0 ? event->name : nullptr);
+      } else if (!(event->mask & IN_IGNORED) && Concerns(event->wd, event->len > 0 ? event->name : nullptr)) {
+        concerned = true;
+        // A close after writing, a rename or a removal ends a writer's work
+        // (the registry is looked at only once its writer closed it).
+        if (event->wd == registryWatch_) {
+        } else if (LeavesWriterAtWork(*event)) {
+          writing_ = true;
+        } else if (event->mask & (IN_CLOSE_WRITE | IN_MOVED_TO | IN_MOVED_FROM | IN_DELETE | IN_DELETE_SELF |
+                                  IN_MOVE_SELF)) {
+          writing_ = false;
+        }
       }
       offset += static_cast<ssize_t>(sizeof(struct inotify_event) + event->len);
     }
@@ -145,14 +167,16 @@ bool ConfWatch::ReadEvents() {
 
 bool ConfWatch::WaitForChange() {
   struct pollfd fds[2] = {{wakeup_.get(), POLLIN, 0}, {notify_.get(), POLLIN, 0}};
-  bool changed = false;
-  long long burstEnd = 0;
+  bool changed = pending_;
+  long long burstEnd = NowMilliseconds() + kBurstMilliseconds;
+  pending_ = false;
   for (;;) {
     int timeout = -1;
     if (changed) {
       const long long left = burstEnd - NowMilliseconds();
       if (left <= 0) return true;
-      timeout = static_cast<int>(left < kQuietMilliseconds ? left : kQuietMilliseconds);
+      // While a writer is at work, only its end (an event) or the burst's limit ends the wait.
+      timeout = static_cast<int>(left < kQuietMilliseconds || writing_ ? left : kQuietMilliseconds);
     }
     const int ready = poll(fds, 2, timeout);
     if (ready < 0 && errno == EINTR) continue;
@@ -164,6 +188,11 @@ bool ConfWatch::WaitForChange() {
       burstEnd = NowMilliseconds() + kBurstMilliseconds;
     }
   }
+}
+
+bool ConfWatch::ChangedMeanwhile() {
+  pending_ = pending_ || ReadEvents();
+  return pending_;
 }
 
 void ConfWatch::Interrupt() {

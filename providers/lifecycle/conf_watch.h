@@ -15,9 +15,10 @@
 //
 // A burst of events (a rename and the writes around it, an editor's several
 // steps) is read as one change: after the first event, the watch waits
-// until no further event arrives for kQuietMilliseconds (at most
-// kBurstMilliseconds in all). Between changes the thread sleeps in poll()
-// with no timeout, so an idle watch takes no CPU time.
+// until no further event arrives for kQuietMilliseconds and no writer that
+// created or wrote smb.conf in place still has it open (a slow copy over
+// it), at most kBurstMilliseconds in all. Between changes the thread sleeps
+// in poll() with no timeout, so an idle watch takes no CPU time.
 #pragma once
 
 #include <sys/stat.h>
@@ -27,6 +28,8 @@
 #include <string>
 
 #include "conf/unique_fd.h"
+
+struct inotify_event;
 
 namespace lifecycle {
 
@@ -46,6 +49,10 @@ class ConfWatch {
   // Waits for the next change; true once one has arrived and the burst is
   // over, false as soon as Interrupt() has been called.
   bool WaitForChange();
+  // True when an event about smb.conf arrived since WaitForChange returned:
+  // a reading made meanwhile may have met a file half written. The next
+  // WaitForChange then waits for the end of that burst.
+  bool ChangedMeanwhile();
   // Makes WaitForChange return false, now or at its next call. Any thread.
   void Interrupt();
   // Follows the links again and watches what the path leads to now (a
@@ -53,17 +60,29 @@ class ConfWatch {
   void Rearm();
 
  private:
+  struct WatchedDirectory {
+    std::string path;
+    std::set<std::string> names;  // the names in it that lead to smb.conf
+  };
+
   // Reads the pending events; true when one of them concerns smb.conf.
+  // Keeps writing_ up to date.
   bool ReadEvents();
   bool Concerns(int wd, const char* name);
   // Whether the registry is not as it was at the last look; looks again.
   bool RegistryChanged();
+  // Whether `event`, which concerns smb.conf, leaves a writer at work in it.
+  bool LeavesWriterAtWork(const struct inotify_event& event) const;
 
   std::string confPath_;
   UniqueFd notify_;
   UniqueFd wakeup_;
-  // Watched directories and the names in each that lead to smb.conf.
-  std::map<int, std::set<std::string>> directoryNames_;
+  std::map<int, WatchedDirectory> directories_;
+  // The last event about smb.conf made or wrote it in place, and no writer
+  // closed it since.
+  bool writing_ = false;
+  // ChangedMeanwhile found an event: a burst has begun.
+  bool pending_ = false;
   // The watch on the file the path leads to, or -1.
   int fileWatch_ = -1;
   // The registry's directory, watched for its name, and the file as last seen.

@@ -89,15 +89,19 @@ class WatchRun {
   // last reading: smb.conf is read (the shares, then the global section),
   // the shares' indications go, then the service is built from the global
   // values of that reading and the host (its commands take longer than the
-  // shares' comparison). A reading
-  // of smb.conf that fails is not compared (the next change compares
-  // again); a service that cannot be built is compared at the next change;
-  // an indication the broker refuses is logged and the others still go.
+  // shares' comparison). A reading of smb.conf that fails, or that a change
+  // of smb.conf overlapped (it may have met a half-written file), is not
+  // compared (the next change compares again); a service that cannot be
+  // built is compared at the next change; an indication the broker refuses
+  // is logged and the others still go.
   void DeliverChanges(const CmpiContext& context) {
     const BrokerMark mark(broker_);
     try {
+      ShareSnapshot now = ReadShares(nameSpace_, shares_);
+      // smb.conf changed while it was read: the next burst reads it again.
+      if (watch_.ChangedMeanwhile()) return;
       // The reading before goes only once the indications are on their way.
-      const ShareSnapshot before = std::exchange(shares_, ReadShares(nameSpace_, shares_));
+      const ShareSnapshot before = std::exchange(shares_, std::move(now));
       Deliver(context, CompareShares(before, shares_));
     } catch (const CmpiStatus& status) {
       trevix_log::Error("Cannot read the shares after a change of %s: %s", host_paths::kSmbConf,

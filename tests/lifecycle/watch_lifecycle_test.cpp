@@ -2,6 +2,7 @@
 // way smb.conf changes (replaced, written in place, behind symbolic links,
 // through the service's methods), changes of Samba's registry by hand, and
 // the watch thread's life.
+#include <fcntl.h>
 #include <stdio.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "lifecycle_fixture.h"
@@ -29,6 +31,16 @@ std::vector<Seen> SeenIn(const std::vector<cmpihost::DeliveredIndication>& deliv
   for (const auto& d : delivered) seen.push_back(Describe(d.indication));
   std::sort(seen.begin(), seen.end());
   return seen;
+}
+
+// Opens `path` with `flags`, waits well beyond the watch's quiet time, then
+// writes `text` and closes it.
+void WriteSlowly(const char* path, int flags, const std::string& text) {
+  const int fd = ::open(path, flags | O_CLOEXEC, 0644);
+  ASSERT_GE(fd, 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(::write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  EXPECT_EQ(::close(fd), 0);
 }
 
 // Runs net conf ARGS as an administrator would, by hand: the machine's own
@@ -94,6 +106,14 @@ TEST_F(LifecycleTest, EveryWayOfChangingTheFileIsSeen) {
   const std::vector<Way> ways = {
       {"written in place", [](const std::string& text) { simhost::SimulatedHost::WriteFile(kSmbConf, text); }},
       {"replaced by rename", [](const std::string& text) { ReplaceSmbConf(text); }},
+      // Slow writers: read in the pause, the file would lack every share.
+      {"written in place by a writer that pauses after emptying it",
+       [](const std::string& text) { WriteSlowly(kSmbConf, O_WRONLY | O_TRUNC, text); }},
+      {"copied over by a writer that pauses after making it anew",
+       [](const std::string& text) {
+         ASSERT_EQ(::unlink(kSmbConf), 0);
+         WriteSlowly(kSmbConf, O_WRONLY | O_CREAT | O_EXCL, text);
+       }},
       {"replaced behind a symbolic link, in the target's directory",
        [](const std::string& text) {
          simhost::SimulatedHost::WriteFile("/etc/samba-real/smb.conf.new", text);
@@ -198,10 +218,16 @@ TEST_F(LifecycleTest, HandChangesOfTheRegistryAreSeen) {
     EXPECT_EQ(SeenIn(DeliveredBeforeMarker()), step.expected);
   }
   // Every reading runs net conf list, which opens the registry for writing
-  // and changes nothing: the watch stays quiet.
-  sim_.ClearCommands();
-  usleep(500 * 1000);
-  EXPECT_TRUE(sim_.Commands().empty());
+  // and changes nothing: the watch settles. (The service of the last change
+  // is read after its indications went, so a first spell may still see the
+  // service's commands; readings that set off one another never settle.)
+  bool quiet = false;
+  for (int spell = 0; spell < 4 && !quiet; ++spell) {
+    sim_.ClearCommands();
+    usleep(500 * 1000);
+    quiet = sim_.Commands().empty();
+  }
+  EXPECT_TRUE(quiet);
 }
 
 // The watch thread lives while a filter is active and indications are

@@ -118,17 +118,20 @@ share_as_get_instance_returns() {   # NAME
 }
 
 # Indication NUMBER in DIR is of CLASS about share NAME of VLX_SambaFileShare.
+# The summary goes to grep as a here-string: bash's printf writes a line at a
+# time, and grep -q, done at its match, would break a pipe from it, which
+# pipefail reports as a failure.
 expect_indication() {   # DIR NUMBER CLASS NAME
   local summary
   summary=$(indication "$1" "$2")
-  printf '%s\n' "$summary" | grep -qx "indication $3" ||
+  grep -qx "indication $3" <<<"$summary" ||
     fail "indication $2 is not a $3: $summary"
-  printf '%s\n' "$summary" | grep -qx "source.class VLX_SambaFileShare" ||
+  grep -qx "source.class VLX_SambaFileShare" <<<"$summary" ||
     fail "indication $2 is not about a VLX_SambaFileShare: $summary"
-  printf '%s\n' "$summary" | grep -qx "source.InstanceID Samba:$4" ||
+  grep -qx "source.InstanceID Samba:$4" <<<"$summary" ||
     fail "indication $2 is not about share $4: $summary"
-  printf '%s\n' "$summary" | grep -q '^IndicationTime ' || fail "indication $2 has no IndicationTime: $summary"
-  printf '%s\n' "$summary" | grep -qx "SourceInstanceHost $(hostname)" ||
+  grep -q '^IndicationTime ' <<<"$summary" || fail "indication $2 has no IndicationTime: $summary"
+  grep -qx "SourceInstanceHost $(hostname)" <<<"$summary" ||
     fail "indication $2 names another host: $summary"
 }
 
@@ -199,7 +202,7 @@ test_every_change_by_the_methods_or_by_hand_gives_its_indication() {
   await_indications "$dir" $((n += 1))
   expect_indication "$dir" $n CIM_InstModification team
   summary=$(indication "$dir" $n)
-  printf '%s\n' "$summary" | grep -qx 'source.Comment Edited by hand' || fail "the new comment is missing: $summary"
+  grep -qx 'source.Comment Edited by hand' <<<"$summary" || fail "the new comment is missing: $summary"
   [ "$(instance_of "$summary" previous)" = "$before" ] || fail "the PreviousInstance is wrong: $summary"
 
   before=$(share_as_get_instance_returns team)
