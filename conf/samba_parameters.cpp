@@ -73,7 +73,7 @@ const ParameterInfo kInfo[] = {
     {"registry shares", ParameterType::Boolean, "No"},
     {"config backend", ParameterType::String, "file"},
 };
-static_assert(std::size(kInfo) == static_cast<size_t>(SambaParameter::Include) + 1, "one row per parameter");
+static_assert(std::size(kInfo) == static_cast<size_t>(SambaParameter::ConfigBackend) + 1, "one row per parameter");
 
 char FoldLetter(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
