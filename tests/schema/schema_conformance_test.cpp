@@ -107,8 +107,8 @@ class SchemaConformance : public ::testing::Test {
         "\"opens\": {\"" + pid + "/3\": {" + process + ", \"uid\": 1000, \"share_file_id\": \"3\", "
         "\"sharemode\": {\"READ\": true}, \"access_mask\": {\"READ_DATA\": true}, "
         "\"oplock\": {}, \"lease\": {}, \"opened_at\": \"2026-12-13T07:01:41.934864+00:00\"}}}}}");
-    simulation_.ScriptCommand("smbcontrol", {pid, "shutdown"}, 0, "");
-    simulation_.ScriptCommand("smbcontrol", {"smbd", "close-share", "docs"}, 0, "");
+    simulation_.ScriptCommand("smbcontrol", {"--", pid, "shutdown"}, 0, "");
+    simulation_.ScriptCommand("smbcontrol", {"--", "smbd", "close-share", "docs"}, 0, "");
   }
 
   ~SchemaConformance() override { waitpid(clientPid_, nullptr, 0); }

@@ -45,12 +45,12 @@ class SessionMethodsTest : public SessionTest {
 TEST_F(SessionMethodsTest, ForceCloseEndsTheProcessThatServesTheClient) {
   ChildProcess client(200);
   ListWithAliceServedBy(client);
-  simulation.ScriptCommand("smbcontrol", {client.pid(), "shutdown"}, 0, "");
+  simulation.ScriptCommand("smbcontrol", {"--", client.pid(), "shutdown"}, 0, "");
   const Outcome closed = methods.invokeMethod(root, ObjectOf("VLX_SambaSession", kAlice), "ForceClose");
   ASSERT_TRUE(closed.ok()) << closed.status.text();
   ASSERT_TRUE(closed.returnValue().has_value());
   EXPECT_EQ(*closed.returnValue(), Value::Uint32(0));
-  EXPECT_EQ(SmbcontrolRuns(), std::vector<std::string>{client.pid() + " shutdown"});
+  EXPECT_EQ(SmbcontrolRuns(), std::vector<std::string>{"-- " + client.pid() + " shutdown"});
 }
 
 TEST_F(SessionMethodsTest, ForceCloseOfASessionThatIsGoneIsNotFoundAndEndsNothing) {
@@ -110,8 +110,8 @@ TEST_F(SessionMethodsTest, DisconnectShareClientsClosesTheSharesConnectionsOnly)
     std::vector<std::string> runs;
   };
   const Case cases[] = {
-      {"connected", "several_clients.json", "Team Files ü", {"smbd close-share Team Files ü"}},
-      {"connected, four clients", "several_clients.json", "pub", {"smbd close-share pub"}},
+      {"connected", "several_clients.json", "Team Files ü", {"-- smbd close-share Team Files ü"}},
+      {"connected, four clients", "several_clients.json", "pub", {"-- smbd close-share pub"}},
       // After close-share jürgen's session stays, with no connection to the share.
       {"nobody connected", "session_without_tree_connect.json", "Team Files ü", {}},
   };
@@ -119,7 +119,7 @@ TEST_F(SessionMethodsTest, DisconnectShareClientsClosesTheSharesConnectionsOnly)
     SCOPED_TRACE(c.label);
     simulation.ClearCommands();
     ServerLists(Recorded(c.recorded));
-    simulation.ScriptCommand("smbcontrol", {"smbd", "close-share", c.share}, 0, "");
+    simulation.ScriptCommand("smbcontrol", {"--", "smbd", "close-share", c.share}, 0, "");
     const Outcome done = service.invokeMethod(root, ServicePath(), "DisconnectShareClients",
                                               TheShare("Samba:" + c.share));
     ASSERT_TRUE(done.ok()) << done.status.text();
@@ -154,7 +154,7 @@ TEST_F(SessionMethodsTest, DisconnectShareClientsRefusals) {
     EXPECT_EQ(done.status.rc, c.rc);
     EXPECT_EQ(done.status.message, std::optional<std::string>(c.message));
   }
-  EXPECT_EQ(SmbcontrolRuns(), std::vector<std::string>{"smbd close-share pub"});
+  EXPECT_EQ(SmbcontrolRuns(), std::vector<std::string>{"-- smbd close-share pub"});
 }
 
 TEST_F(SessionMethodsTest, DisconnectShareClientsWithoutServerOrPrivilegeRunsNothing) {

@@ -268,12 +268,12 @@ TEST_F(StatusReadingTest, AFailedOrMalformedAnswerIsAFailureLoggedAtError) {
 
 TEST_F(StatusReadingTest, EndClientAsksSmbcontrolAndWaitsForTheProcessToEnd) {
   ChildProcess client(300);
-  simulation.ScriptCommand("smbcontrol", {client.pid(), "shutdown"}, 0, "");
+  simulation.ScriptCommand("smbcontrol", {"--", client.pid(), "shutdown"}, 0, "");
   const auto started = std::chrono::steady_clock::now();
   std::string problem;
   EXPECT_TRUE(samba_server::EndClient(client.pid(), problem)) << problem;
   EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(250));
-  EXPECT_EQ(SmbcontrolRuns(), std::vector<std::string>{client.pid() + " shutdown"});
+  EXPECT_EQ(SmbcontrolRuns(), std::vector<std::string>{"-- " + client.pid() + " shutdown"});
 }
 
 TEST_F(StatusReadingTest, EndClientFailsWhenSmbcontrolFailsOrTheProcessStays) {
@@ -282,7 +282,7 @@ TEST_F(StatusReadingTest, EndClientFailsWhenSmbcontrolFailsOrTheProcessStays) {
   EXPECT_FALSE(samba_server::EndClient(client.pid(), problem));  // smbcontrol exits 1
   EXPECT_EQ(problem, "smbcontrol " + client.pid() + " shutdown failed (exit status 1)");
 
-  simulation.ScriptCommand("smbcontrol", {client.pid(), "shutdown"}, 0, "");
+  simulation.ScriptCommand("smbcontrol", {"--", client.pid(), "shutdown"}, 0, "");
   EXPECT_FALSE(samba_server::EndClient(client.pid(), problem));
   EXPECT_EQ(problem, "smbd process " + client.pid() + " still runs 5000 ms after smbcontrol shutdown");
   EXPECT_EQ(ErrorLog().size(), 2u);

@@ -146,11 +146,11 @@ test_force_close_ends_the_clients_process() {
   sleep 1 &
   local client=$!
   serve_recorded several_clients.json "28468=$client"
-  answer smbcontrol "$client shutdown" 0 ""
+  answer smbcontrol "-- $client shutdown" 0 ""
   expect_ok wbem cm "$GRANTED:$ALICE" ForceClose
   expect_out_contains "ForceClose: 0"
   case $(commands) in
-    *"smbcontrol $client shutdown"*) ;;
+    *"smbcontrol -- $client shutdown"*) ;;
     *) fail "smbcontrol did not run: $(commands)" ;;
   esac
   expect_cim_error NOT_FOUND wbem cm "$GRANTED:${ALICE/9390595936246448915/1}" ForceClose
@@ -158,7 +158,7 @@ test_force_close_ends_the_clients_process() {
 
 test_disconnect_share_clients_closes_that_share() {
   serve_recorded several_clients.json
-  answer smbcontrol "smbd close-share pub" 0 ""
+  answer smbcontrol "-- smbd close-share pub" 0 ""
   expect_ok wbem cm "$GRANTED:$SERVICE" \
     'DisconnectShareClients.TheShare=VLX_SambaFileShare.InstanceID="Samba:pub"'
   expect_out_contains "DisconnectShareClients: 0"
