@@ -44,5 +44,5 @@ done
 mount -t tmpfs -o "mode=$mode" "$name" "$dir"
 for i in "${!kept[@]}"; do
   mkdir -p "${kept[$i]}"
-  mount --no-canonicalize --bind "/proc/$$/fd/${descriptors[$i]}" "${kept[$i]}"
+  mount --no-canonicalize --rbind "/proc/$$/fd/${descriptors[$i]}" "${kept[$i]}"
 done

@@ -102,7 +102,13 @@ int Finish(CurrentReading& current, const SmbConfEdits& edits, ChangeKind kind, 
            const std::vector<ParameterSetting>* settings, int failed, std::string* problem,
            ServerStep* serverStep) {
   const std::string_view old = current.bytes.view();
-  if (edits.ChangesNothing(old)) return 0;
+  if (edits.ChangesNothing(old)) {
+    // Lines that already say so stay; Samba must still serve what was asked.
+    const std::string why = WhyNotServedAsAsked(current.conf, current.conf, shareName, settings);
+    if (why.empty()) return 0;
+    Tell(problem, "The change was not made: " + why);
+    return -10;
+  }
   // Read as the old content was read: partly, from the share's first line
   // on, unless the new content needs more.
   std::optional<SambaConfiguration> after = ReadChangedSambaConfiguration(old, edits, current.conf);
