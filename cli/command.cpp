@@ -2,7 +2,11 @@
 
 #include <dlfcn.h>
 
+#include <map>
 #include <ostream>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 #include "cmpihost/provider.h"
 #include "cmpihost/text.h"
@@ -37,16 +41,52 @@ bool HasRecord(const Handle& mi, const ProviderChoice& choice, const char* kind,
   return false;
 }
 
+// Runs the verb on one provider of `library`. Returns kSuccess with the
+// provider's answer in `outcome`, or the exit status of a failure reported to `err`.
+int RunOnProvider(const Options& options, cmpihost::Library& library, const ProviderChoice& choice,
+                  const cmpihost::ObjectPath& target, const cmpihost::ValueList& params,
+                  const cmpihost::Context& ctx, Outcome& outcome, std::ostream& err) {
+  switch (options.verb) {
+    case Verb::EnumInstances:
+    case Verb::EnumInstanceNames:
+    case Verb::GetInstance: {
+      cmpihost::InstanceMI mi = library.instanceMI(choice.provider, ctx);
+      if (!HasRecord(mi, choice, "Instance", err)) return kOperationFailed;
+      if (options.verb == Verb::EnumInstances) outcome = mi.enumInstances(ctx, target);
+      else if (options.verb == Verb::EnumInstanceNames) outcome = mi.enumInstanceNames(ctx, target);
+      else outcome = mi.getInstance(ctx, target);
+      break;
+    }
+    case Verb::CallMethod: {
+      cmpihost::MethodMI mi = library.methodMI(choice.provider, ctx);
+      if (!HasRecord(mi, choice, "Method", err)) return kOperationFailed;
+      outcome = mi.invokeMethod(ctx, target, options.method, params);
+      break;
+    }
+    default: {
+      cmpihost::AssociationMI mi = library.associationMI(choice.provider, ctx);
+      if (!HasRecord(mi, choice, "Association", err)) return kOperationFailed;
+      const auto& f = options.filter;
+      if (options.verb == Verb::Associators) outcome = mi.associators(ctx, target, f);
+      else if (options.verb == Verb::AssociatorNames) outcome = mi.associatorNames(ctx, target, f);
+      else if (options.verb == Verb::References) outcome = mi.references(ctx, target, f.resultClass, f.role);
+      else outcome = mi.referenceNames(ctx, target, f.resultClass, f.role);
+      break;
+    }
+  }
+  return kSuccess;
+}
+
 }  // namespace
 
 int RunCommand(const Options& options, std::ostream& out, std::ostream& err) {
   cmpihost::ObjectPath target;
   cmpihost::ValueList params;
-  ProviderChoice choice;
+  std::vector<ProviderChoice> choices;
   try {
     target = cmpihost::ParseObjectPath(options.target, options.nameSpace);
     params = ParseParams(options.params, options.nameSpace);
-    choice = ChooseProvider(options, LookupClass(options, target), target.nameSpace);
+    choices = ChooseProviders(options, LookupClass(options, target), target.nameSpace);
   } catch (const std::exception& e) {
     err << "cmpicli: " << e.what() << '\n';
     return kUsageOrLoadError;
@@ -61,57 +101,29 @@ int RunCommand(const Options& options, std::ostream& out, std::ostream& err) {
   }
 
   cmpihost::Host host;
-  std::optional<cmpihost::Library> library;
-  try {
-    library.emplace(host, choice.library);
-  } catch (const cmpihost::LoadError& e) {
-    err << "cmpicli: " << e.what() << '\n';
-    return kUsageOrLoadError;
-  }
-
+  std::map<std::string, cmpihost::Library> libraries;  // by path, each loaded once
   const cmpihost::Context ctx = cmpihost::Context::Principal(options.principal);
-  Outcome outcome;
-  try {
-    switch (options.verb) {
-      case Verb::EnumInstances:
-      case Verb::EnumInstanceNames:
-      case Verb::GetInstance: {
-        cmpihost::InstanceMI mi = library->instanceMI(choice.provider, ctx);
-        if (!HasRecord(mi, choice, "Instance", err)) return kOperationFailed;
-        if (options.verb == Verb::EnumInstances) outcome = mi.enumInstances(ctx, target);
-        else if (options.verb == Verb::EnumInstanceNames) outcome = mi.enumInstanceNames(ctx, target);
-        else outcome = mi.getInstance(ctx, target);
-        break;
+  std::vector<std::string> failures;  // the status of each provider that failed
+  for (const ProviderChoice& choice : choices) {
+    Outcome outcome;
+    try {
+      auto library = libraries.find(choice.library);
+      if (library == libraries.end()) {
+        library = libraries.emplace(std::piecewise_construct, std::forward_as_tuple(choice.library),
+                                    std::forward_as_tuple(host, choice.library)).first;
       }
-      case Verb::CallMethod: {
-        cmpihost::MethodMI mi = library->methodMI(choice.provider, ctx);
-        if (!HasRecord(mi, choice, "Method", err)) return kOperationFailed;
-        outcome = mi.invokeMethod(ctx, target, options.method, params);
-        break;
-      }
-      default: {
-        cmpihost::AssociationMI mi = library->associationMI(choice.provider, ctx);
-        if (!HasRecord(mi, choice, "Association", err)) return kOperationFailed;
-        const auto& f = options.filter;
-        if (options.verb == Verb::Associators) outcome = mi.associators(ctx, target, f);
-        else if (options.verb == Verb::AssociatorNames) outcome = mi.associatorNames(ctx, target, f);
-        else if (options.verb == Verb::References) outcome = mi.references(ctx, target, f.resultClass, f.role);
-        else outcome = mi.referenceNames(ctx, target, f.resultClass, f.role);
-        break;
-      }
+      const int ran = RunOnProvider(options, library->second, choice, target, params, ctx, outcome, err);
+      if (ran != kSuccess) return ran;
+    } catch (const cmpihost::LoadError& e) {
+      err << "cmpicli: " << e.what() << '\n';
+      return kUsageOrLoadError;
     }
-  } catch (const cmpihost::LoadError& e) {
-    err << "cmpicli: " << e.what() << '\n';
-    return kUsageOrLoadError;
+    PrintItems(outcome, options.verb == Verb::CallMethod, out);
+    if (!outcome.ok()) failures.push_back(outcome.status.text());
   }
-
-  PrintItems(outcome, options.verb == Verb::CallMethod, out);
   if (options.verbose) PrintLog(host.log(), err);
-  if (!outcome.ok()) {
-    err << outcome.status.text() << '\n';
-    return kOperationFailed;
-  }
-  return kSuccess;
+  for (const std::string& failure : failures) err << failure << '\n';
+  return failures.empty() ? kSuccess : kOperationFailed;
 }
 
 }  // namespace cmpicli

@@ -121,7 +121,8 @@ Verbs:
 
   FILTER: --assoc-class C  --result-class C  --role R  --result-role R
   With -r, ai and ain find the provider by --assoc-class, ri and rin by
-  --result-class; without it, the one association provider registered.
+  --result-class; without it, every association provider registered is
+  asked in turn, as an object manager asks them.
 
 Object paths:  [namespace:]Class[.Key="value"[,Key2="value"]...]
   Quote the whole path for the shell: 'VLX_SambaFileShare.InstanceID="Samba:docs"'

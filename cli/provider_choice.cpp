@@ -19,9 +19,10 @@ const char* MIKindOf(Verb verb) {
 
 namespace {
 
-// Without a class, an association verb uses the one association provider
-// the file registers (one provider may serve several association classes).
-Registration OnlyAssociationProvider(const std::vector<Registration>& all, const std::string& file) {
+// Without a class, an association verb asks every association provider the
+// file registers (one provider may serve several association classes).
+std::vector<Registration> AssociationProviders(const std::vector<Registration>& all,
+                                               const std::string& file) {
   std::vector<Registration> found;
   for (const Registration& r : all) {
     const bool seen = std::any_of(found.begin(), found.end(), [&](const Registration& f) {
@@ -29,16 +30,15 @@ Registration OnlyAssociationProvider(const std::vector<Registration>& all, const
     });
     if (r.hasType("association") && !seen) found.push_back(r);
   }
-  if (found.size() == 1) return found.front();
   if (found.empty()) throw ChoiceError(file + " registers no association provider");
-  throw ChoiceError(file + " registers several association providers; name the association class");
+  return found;
 }
 
 }  // namespace
 
-ProviderChoice ChooseProvider(const Options& options, const std::string& className,
-                              const std::string& nameSpace) {
-  if (!options.library.empty()) return {options.library, options.provider};
+std::vector<ProviderChoice> ChooseProviders(const Options& options, const std::string& className,
+                                            const std::string& nameSpace) {
+  if (!options.library.empty()) return {{options.library, options.provider}};
 
   std::vector<Registration> all;
   try {
@@ -47,21 +47,25 @@ ProviderChoice ChooseProvider(const Options& options, const std::string& classNa
     throw ChoiceError(e.what());
   }
   const char* kind = MIKindOf(options.verb);
-  Registration chosen;
+  std::vector<Registration> chosen;
   if (className.empty()) {
-    chosen = OnlyAssociationProvider(all, options.registrationFile);
+    chosen = AssociationProviders(all, options.registrationFile);
   } else {
     auto found = FindRegistration(all, className);
     if (!found) throw ChoiceError("class " + className + " is not registered in " + options.registrationFile);
-    chosen = *found;
+    chosen.push_back(*found);
   }
-  if (!chosen.hasType(kind))
-    throw ChoiceError("class " + chosen.className + " has no " + kind + " provider in " + options.registrationFile);
-  if (!chosen.servesNameSpace(nameSpace))
-    throw ChoiceError("class " + chosen.className + " is not registered in namespace " + nameSpace);
-  if (chosen.provider.empty() || chosen.location.empty())
-    throw ChoiceError("class " + chosen.className + " lacks provider: or location: in " + options.registrationFile);
-  return {options.libraryDir + "/lib" + chosen.location + ".so", chosen.provider};
+  std::vector<ProviderChoice> choices;
+  for (const Registration& r : chosen) {
+    if (!r.hasType(kind))
+      throw ChoiceError("class " + r.className + " has no " + kind + " provider in " + options.registrationFile);
+    if (!r.servesNameSpace(nameSpace))
+      throw ChoiceError("class " + r.className + " is not registered in namespace " + nameSpace);
+    if (r.provider.empty() || r.location.empty())
+      throw ChoiceError("class " + r.className + " lacks provider: or location: in " + options.registrationFile);
+    choices.push_back({options.libraryDir + "/lib" + r.location + ".so", r.provider});
+  }
+  return choices;
 }
 
 }  // namespace cmpicli

@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "options.h"
 
@@ -22,9 +23,10 @@ struct ChoiceError : std::runtime_error {
 const char* MIKindOf(Verb verb);
 
 // `className` is the class the verb addresses (empty for association verbs
-// without a class filter), `nameSpace` the namespace of the request.
-// Throws ChoiceError.
-ProviderChoice ChooseProvider(const Options& options, const std::string& className,
-                              const std::string& nameSpace);
+// without a class filter), `nameSpace` the namespace of the request. One
+// provider, or for an association verb without a class every association
+// provider the registration file names, in its order. Throws ChoiceError.
+std::vector<ProviderChoice> ChooseProviders(const Options& options, const std::string& className,
+                                            const std::string& nameSpace);
 
 }  // namespace cmpicli

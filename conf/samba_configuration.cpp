@@ -13,6 +13,7 @@
 #include "conf/conf_text.h"
 #include "conf/host_paths.h"
 #include "conf/samba_conf_file.h"
+#include "conf/samba_lists.h"
 #include "conf/share_edits.h"
 #include "conf/trevix_log.h"
 
@@ -570,6 +571,12 @@ void ConfigurationReader::Set(const ParameterRow& row, std::string_view value, c
       return;
     }
     effective.text = SambaBooleanWord(*truth != row.inverted);
+  } else if (InfoOf(parameter).type == ParameterType::List) {
+    // A list is kept as its elements written the one plain way.
+    if (!IsPlainSambaList(value)) effective.text = Keep(SambaListText(SambaListElements(value)));
+  } else if (InfoOf(parameter).type == ParameterType::Integer) {
+    std::string number = std::to_string(SambaInteger(value));
+    if (number != value) effective.text = Keep(std::move(number));
   }
   if (share != nullptr) {
     share->values[static_cast<size_t>(parameter)] = effective;

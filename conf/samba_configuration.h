@@ -14,7 +14,10 @@
 //  - "include = FILE" reads FILE at that point, its headers included; a name
 //    with a "%" substitution is left unread;
 //  - a line ending in a backslash goes on on the next line; "#" and ";"
-//    start comment lines; runs of blanks inside a value or name count as one.
+//    start comment lines; runs of blanks inside a value or name count as one;
+//  - a boolean is kept as "Yes" or "No", a list as its elements written the
+//    one plain way (samba_lists.h), an integer as the decimal of the int
+//    Samba takes, so that equal texts are equal values.
 // Lines that make Samba refuse the whole file (a boolean that is no boolean
 // word, a copy of an unknown share or of itself, an empty parameter name, a
 // header without "]") are read as absent and noted as fatal problems.
@@ -56,7 +59,7 @@ struct LineOrigin {
 };
 
 struct EffectiveValue {
-  std::string_view text;  // the value as Samba takes it
+  std::string_view text;  // the value as Samba takes it (see above)
   LineOrigin origin;      // file -1: Samba's built-in default
   bool set = false;       // false: Samba has no value for it
 };

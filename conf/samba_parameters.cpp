@@ -1,9 +1,14 @@
 #include "conf/samba_parameters.h"
 
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "conf/conf_text.h"
+#include "conf/samba_lists.h"
 
 namespace {
 
@@ -16,6 +21,22 @@ const ParameterRow kRows[] = {
     {"writable", SambaParameter::ReadOnly, true},
     {"write ok", SambaParameter::ReadOnly, true},
     {"inherit acls", SambaParameter::InheritAcls, false},
+    {"valid users", SambaParameter::ValidUsers, false},
+    {"invalid users", SambaParameter::InvalidUsers, false},
+    {"read list", SambaParameter::ReadList, false},
+    {"write list", SambaParameter::WriteList, false},
+    {"admin users", SambaParameter::AdminUsers, false},
+    {"guest ok", SambaParameter::GuestOk, false},
+    {"public", SambaParameter::GuestOk, false},
+    {"guest only", SambaParameter::GuestOnly, false},
+    {"only guest", SambaParameter::GuestOnly, false},
+    {"browseable", SambaParameter::Browseable, false},
+    {"browsable", SambaParameter::Browseable, false},
+    {"hosts allow", SambaParameter::HostsAllow, false},
+    {"allow hosts", SambaParameter::HostsAllow, false},
+    {"hosts deny", SambaParameter::HostsDeny, false},
+    {"deny hosts", SambaParameter::HostsDeny, false},
+    {"max connections", SambaParameter::MaxConnections, false},
     {"workgroup", SambaParameter::Workgroup, false},
     {"netbios name", SambaParameter::NetbiosName, false},
     {"ldap suffix", SambaParameter::LdapSuffix, false},
@@ -32,6 +53,17 @@ const ParameterInfo kInfo[] = {
     {"comment", ParameterType::String, ""},
     {"read only", ParameterType::Boolean, "Yes"},
     {"inherit acls", ParameterType::Boolean, "No"},
+    {"valid users", ParameterType::List, ""},
+    {"invalid users", ParameterType::List, ""},
+    {"read list", ParameterType::List, ""},
+    {"write list", ParameterType::List, ""},
+    {"admin users", ParameterType::List, ""},
+    {"guest ok", ParameterType::Boolean, "No"},
+    {"guest only", ParameterType::Boolean, "No"},
+    {"browseable", ParameterType::Boolean, "Yes"},
+    {"hosts allow", ParameterType::List, ""},
+    {"hosts deny", ParameterType::List, ""},
+    {"max connections", ParameterType::Integer, "0"},
     {"workgroup", ParameterType::String, "WORKGROUP"},
     {"netbios name", ParameterType::String, nullptr},
     {"ldap suffix", ParameterType::String, nullptr},
@@ -41,6 +73,7 @@ const ParameterInfo kInfo[] = {
     {"registry shares", ParameterType::Boolean, "No"},
     {"config backend", ParameterType::String, "file"},
 };
+static_assert(std::size(kInfo) == static_cast<size_t>(SambaParameter::ConfigBackend) + 1, "one row per parameter");
 
 char FoldLetter(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -105,4 +138,38 @@ std::optional<bool> ParseSambaBoolean(std::string_view word) {
     if (EqualsIgnoringAsciiCase(word, no)) return false;
   }
   return std::nullopt;
+}
+
+int SambaInteger(std::string_view value) {
+  if (value.empty()) return -1;
+  const std::string text(value);
+  const long number = std::strtol(text.c_str(), nullptr, 0);
+  return static_cast<int>(static_cast<uint32_t>(static_cast<unsigned long>(number)));
+}
+
+std::optional<int> ParseDecimalForWriting(std::string_view text) {
+  if (text.empty() || text.size() > 10) return std::nullopt;
+  long long number = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    number = number * 10 + (c - '0');
+  }
+  if (number > INT_MAX) return std::nullopt;
+  return static_cast<int>(number);
+}
+
+std::optional<std::string> SambaTakes(ParameterType type, std::string_view value) {
+  switch (type) {
+    case ParameterType::Boolean: {
+      const std::optional<bool> truth = ParseSambaBoolean(value);
+      if (!truth) return std::nullopt;
+      return std::string(SambaBooleanWord(*truth));
+    }
+    case ParameterType::List:
+      return SambaListText(SambaListElements(value));
+    case ParameterType::Integer:
+      return std::to_string(SambaInteger(value));
+    default:
+      return std::string(value);
+  }
 }

@@ -17,6 +17,18 @@ enum class SambaParameter {
   Comment,
   ReadOnly,
   InheritAcls,
+  // Who may use the share.
+  ValidUsers,
+  InvalidUsers,
+  ReadList,
+  WriteList,
+  AdminUsers,
+  GuestOk,
+  GuestOnly,
+  Browseable,
+  HostsAllow,
+  HostsDeny,
+  MaxConnections,
   // Global parameters; Samba ignores them in a share's section.
   Workgroup,
   NetbiosName,
@@ -31,10 +43,12 @@ enum class SambaParameter {
   ConfigBackend,
 };
 
-inline constexpr size_t kShareParameterCount = 4;   // Path .. InheritAcls
+inline constexpr size_t kShareParameterCount = 15;  // Path .. MaxConnections
 inline constexpr size_t kGlobalParameterCount = 4;  // Workgroup .. DceFunnelDirectory
 
-enum class ParameterType { String, Boolean };
+// List: Samba's list syntax (samba_lists.h). Integer: a C int, read as
+// Samba reads it (SambaInteger).
+enum class ParameterType { String, Boolean, List, Integer };
 
 struct ParameterRow {
   const char* name;  // as Samba's table spells it
@@ -70,3 +84,18 @@ std::optional<bool> ParseSambaBoolean(std::string_view word);
 
 // How a boolean is written: "Yes" or "No".
 inline const char* SambaBooleanWord(bool value) { return value ? "Yes" : "No"; }
+
+// The C int Samba takes from an integer value: the number strtol reads at
+// its start in base 0 ("0x10" is 16, "010" is 8, "12abc" is 12, "abc" is 0),
+// cut to the int's 32 bits; -1 for an empty value.
+int SambaInteger(std::string_view value);
+
+// A number given for writing: decimal digits alone, 0 to the largest int
+// (Samba's integers are C ints). Nothing for any other text.
+std::optional<int> ParseDecimalForWriting(std::string_view text);
+
+// The value as Samba takes it, written the one way the reader keeps it: the
+// list's elements as SambaListText writes them, the integer in decimal, a
+// boolean as "Yes" or "No", any other text as it is. Nothing for a boolean
+// that is no boolean word. `value` is trimmed, its blank runs cut.
+std::optional<std::string> SambaTakes(ParameterType type, std::string_view value);

@@ -22,14 +22,15 @@ std::string ValueFor(const ParameterSetting& setting, bool inverted) {
   return SambaBooleanWord(setting.value != SambaBooleanWord(true));
 }
 
-// Whether a value as written already means `value`: the same text, or for a
-// boolean the same truth in another word ("true" for "Yes").
+// Whether a value as written already means `value`: the same text, or the
+// same value written another way ("true" for "Yes", "a, b" for "a b",
+// "0x10" for "16").
 bool AlreadyReads(std::string_view written, const std::string& value, SambaParameter parameter) {
   const std::string_view text = TrimmedView(written);
   if (text == value) return true;
-  if (InfoOf(parameter).type != ParameterType::Boolean) return false;
-  const std::optional<bool> truth = ParseSambaBoolean(text);
-  return truth && SambaBooleanWord(*truth) == value;
+  const ParameterType type = InfoOf(parameter).type;
+  if (type == ParameterType::String) return false;
+  return SambaTakes(type, text) == value;
 }
 
 std::string NewLine(const ParameterSetting& setting) {

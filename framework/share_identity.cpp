@@ -5,8 +5,10 @@
 #include <utility>
 
 #include "conf/conf_text.h"
+#include "conf/samba_lists.h"
 #include "conf/samba_parameters.h"
 #include "conf/trevix_log.h"
+#include "framework/share_properties.h"
 #include "shares/share_access.h"
 
 namespace {
@@ -77,24 +79,32 @@ int ShareParameterDisplayHandler(const char* /*shareName*/, std::vector<std::str
     trevix_log::Trace("property name is %s", key.c_str());
     trevix_log::Trace("property value is %s", value.c_str());
     const std::optional<ParameterRow> row = LookUpParameter(key);
-    if (!row) continue;
-    switch (row->parameter) {
-      case SambaParameter::Comment:
-        share.setProperty("Comment", CmpiData(value.c_str()));
+    if (!row || !IsShareParameter(row->parameter)) continue;
+    const char* property = PropertyOf(row->parameter);
+    switch (InfoOf(row->parameter).type) {
+      case ParameterType::String:
+        share.setProperty(property, CmpiData(std::string(value).c_str()));
+        hasPath = hasPath || row->parameter == SambaParameter::Path;
         break;
-      case SambaParameter::Path:
-        share.setProperty("PathName", CmpiData(value.c_str()));
-        hasPath = true;
-        break;
-      case SambaParameter::ReadOnly:
-      case SambaParameter::InheritAcls:
+      case ParameterType::Boolean:
         if (const std::optional<bool> truth = ParseSambaBoolean(value)) {
-          share.setProperty(row->parameter == SambaParameter::ReadOnly ? "ReadOnly" : "InheritACLs",
-                            CmpiBooleanData(*truth != row->inverted));
+          share.setProperty(property, CmpiBooleanData(*truth != row->inverted));
         }
         break;
-      default:
+      case ParameterType::List: {
+        const std::vector<std::string> elements = SambaListElements(value);
+        std::vector<const char*> texts;
+        texts.reserve(elements.size());
+        for (const std::string& element : elements) texts.push_back(element.c_str());
+        share.setProperty(property, CmpiStringArrayData(texts.data(), static_cast<unsigned int>(texts.size())));
         break;
+      }
+      case ParameterType::Integer: {
+        // Samba limits connections only above 0: a value below is no limit.
+        const int number = SambaInteger(value);
+        share.setProperty(property, CmpiData(static_cast<CMPIUint32>(number > 0 ? number : 0)));
+        break;
+      }
     }
   }
   if (!hasPath) share.setProperty("PathName", CmpiData(""));

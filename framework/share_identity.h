@@ -32,8 +32,9 @@ void FillSambaFileShareInstance(CmpiInstance& instance, const char* shareName,
                                 std::vector<std::string> lines);
 
 // A ShareInfoCallback whose user data is the CmpiInstance being filled: sets
-// Comment, PathName, ReadOnly and InheritACLs from the share's parameter
-// lines, names looked up as Samba looks them up (later lines win; PathName
-// is "" when no line names a path). Returns 0.
+// the property of each share parameter line (share_properties.h), names
+// looked up as Samba looks them up (later lines win; PathName is "" when no
+// line names a path); a list's elements as Samba reads them, a connection
+// limit below 1 as 0, which Samba takes for no limit. Returns 0.
 int ShareParameterDisplayHandler(const char* shareName, std::vector<std::string> lines,
                                  void* instance);

@@ -171,18 +171,67 @@ bool IsGlobalName(const std::string& name) {
 }
 
 // What a modify asks Samba to take: the parameter (0 path, 1 comment, 2
-// read only, 3 inherit acls) and its value; the code of a refusal otherwise.
+// read only, 3 inherit acls, 4 + i the access parameter
+// reference_samba::kAccessNames[i]) and its value; the code of a refusal
+// otherwise.
 struct Asked {
   int refusal = 0;
   int parameter = -1;
   std::string value;
 };
 
+std::optional<std::string> BooleanWord(const std::string& value) {
+  const std::string word = Lower(value);
+  if (word == "yes" || word == "true" || word == "1" || word == "on") return "Yes";
+  if (word == "no" || word == "false" || word == "0" || word == "off") return "No";
+  return std::nullopt;
+}
+
+bool IsReaderBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+
+// A list value the share layer writes: quotes closed, no run of blanks
+// inside quotes.
+bool IsWritableList(const std::string& value) {
+  bool quoted = false;
+  for (size_t i = 0; i < value.size(); ++i) {
+    if (value[i] == '"') quoted = !quoted;
+    if (quoted && i > 0 && IsReaderBlank(value[i]) && IsReaderBlank(value[i - 1])) return false;
+  }
+  return !quoted;
+}
+
+// The access parameter a squeezed name names, with its synonyms; -1 for none.
+int AccessParameter(const std::string& name) {
+  const std::pair<const char*, int> names[] = {
+      {"validusers", 0}, {"invalidusers", 1}, {"readlist", 2},  {"writelist", 3},  {"adminusers", 4},
+      {"guestok", 5},    {"public", 5},       {"guestonly", 6}, {"onlyguest", 6},  {"browseable", 7},
+      {"browsable", 7},  {"hostsallow", 8},   {"allowhosts", 8}, {"hostsdeny", 9}, {"denyhosts", 9},
+      {"maxconnections", 10}};
+  for (const auto& [text, index] : names) {
+    if (name == text) return index;
+  }
+  return -1;
+}
+
 Asked AskedBy(const std::string& key, const std::string& rawValue) {
   const std::string name = Squeezed(reference_conf::Trim(key));
   const std::string value = reference_conf::Trim(rawValue);
   if (name == "path" || name == "directory") return {0, 0, value};
   if (name == "comment") return {0, 1, value};
+  if (const int access = AccessParameter(name); access >= 0) {
+    if (access >= 5 && access <= 7) {
+      const std::optional<std::string> word = BooleanWord(value);
+      return word ? Asked{0, 4 + access, *word} : Asked{-8, -1, ""};
+    }
+    if (access == 10) {
+      const bool digits = !value.empty() && value.size() <= 10 &&
+                          value.find_first_not_of("0123456789") == std::string::npos;
+      if (!digits || std::stoll(value) > 2147483647) return {-8, -1, ""};
+      return {0, 4 + access, std::to_string(std::stoll(value))};
+    }
+    if (!IsWritableList(value)) return {-8, -1, ""};
+    return {0, 4 + access, reference_samba::ListText(value)};
+  }
   const bool inverted = name == "writeable" || name == "writable" || name == "writeok";
   if (name != "readonly" && name != "inheritacls" && !inverted) return {-5, -1, ""};
   const std::string word = Lower(value);
@@ -202,7 +251,8 @@ std::string ValueOf(const reference_samba::Values& values, int parameter) {
     case 0: return values.path;
     case 1: return values.comment;
     case 2: return values.readOnly;
-    default: return values.inheritAcls;
+    case 3: return values.inheritAcls;
+    default: return values.access.at(parameter - 4);
   }
 }
 

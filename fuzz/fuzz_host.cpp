@@ -149,9 +149,12 @@ void CheckShareLayer(const std::string& smbConf) {
     const std::string name = share.name.substr(0, share.name.find('\0'));
     expectedNames.push_back(name);
     const reference_samba::Values& v = share.values;
-    expectedShares.push_back({name,
-                              {"path = " + v.path, "comment = " + v.comment, "read only = " + v.readOnly,
-                               "inherit acls = " + v.inheritAcls}});
+    std::vector<std::string> lines = {"path = " + v.path, "comment = " + v.comment, "read only = " + v.readOnly,
+                                      "inherit acls = " + v.inheritAcls};
+    for (size_t i = 0; i < reference_samba::kAccessCount; ++i) {
+      lines.push_back(std::string(reference_samba::kAccessNames[i]) + " = " + v.access[i]);
+    }
+    expectedShares.push_back({name, lines});
   }
 
   std::vector<std::string> names;

@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -55,6 +57,37 @@ std::optional<std::string> Boolean(const std::string& word) {
   if (lower == "yes" || lower == "true" || lower == "1" || lower == "on") return "Yes";
   if (lower == "no" || lower == "false" || lower == "0" || lower == "off") return "No";
   return std::nullopt;
+}
+
+enum class Kind { List, Boolean, Number };
+
+struct AccessName {
+  const char* key;  // lower case, no blanks
+  size_t index;     // into Values::access
+  Kind kind;
+};
+
+const AccessName kAccessKeys[] = {
+    {"validusers", 0, Kind::List},    {"invalidusers", 1, Kind::List},  {"readlist", 2, Kind::List},
+    {"writelist", 3, Kind::List},     {"adminusers", 4, Kind::List},    {"guestok", 5, Kind::Boolean},
+    {"public", 5, Kind::Boolean},     {"guestonly", 6, Kind::Boolean},  {"onlyguest", 6, Kind::Boolean},
+    {"browseable", 7, Kind::Boolean}, {"browsable", 7, Kind::Boolean},  {"hostsallow", 8, Kind::List},
+    {"allowhosts", 8, Kind::List},    {"hostsdeny", 9, Kind::List},     {"denyhosts", 9, Kind::List},
+    {"maxconnections", 10, Kind::Number},
+};
+
+const AccessName* Access(const std::string& parameter) {
+  for (const AccessName& name : kAccessKeys) {
+    if (parameter == name.key) return &name;
+  }
+  return nullptr;
+}
+
+// strtol in base 0 at the start, cut to 32 bits; -1 for an empty value.
+std::string NumberText(const std::string& value) {
+  if (value.empty()) return "-1";
+  const long number = std::strtol(value.c_str(), nullptr, 0);
+  return std::to_string(static_cast<int32_t>(static_cast<uint32_t>(number)));
 }
 
 // The logical lines of a text: comment and blank lines dropped, a line
@@ -121,7 +154,7 @@ struct Reader {
         }
         current = Find(reading, name);
         if (current < 0) {
-          reading.shares.push_back(Share{name, defaults, false, {false, false, false, false}});
+          reading.shares.push_back(Share{name, defaults, false, {}});
           current = static_cast<int>(reading.shares.size()) - 1;
         }
         if (included) reading.shares[current].inIncludedFile = true;
@@ -137,9 +170,23 @@ struct Reader {
       if (current >= 0 && included) reading.shares[current].inIncludedFile = true;
       const std::string value = OneBlankPerRun(Strip(line.substr(equals + 1)));
       Values& target = current >= 0 ? reading.shares[current].values : defaults;
-      bool unused[4] = {false, false, false, false};
+      bool unused[4 + kAccessCount] = {};
       bool* setHere = current >= 0 ? reading.shares[current].setHere : unused;
-      if (parameter == "path" || parameter == "directory") {
+      if (const AccessName* access = Access(parameter)) {
+        std::string text;
+        if (access->kind == Kind::List) {
+          text = ListText(value);
+        } else if (access->kind == Kind::Number) {
+          text = NumberText(value);
+        } else if (const std::optional<std::string> truth = Boolean(value)) {
+          text = *truth;
+        } else {
+          reading.refused = true;
+          continue;
+        }
+        target.access[access->index] = text;
+        setHere[4 + access->index] = true;
+      } else if (parameter == "path" || parameter == "directory") {
         target.path = value;
         setHere[0] = true;
       } else if (parameter == "comment") {
@@ -175,6 +222,9 @@ struct Reader {
           if (!to.setHere[1]) to.values.comment = source.comment;
           if (!to.setHere[2]) to.values.readOnly = source.readOnly;
           if (!to.setHere[3]) to.values.inheritAcls = source.inheritAcls;
+          for (size_t i = 0; i < kAccessCount; ++i) {
+            if (!to.setHere[4 + i]) to.values.access[i] = source.access[i];
+          }
         }
       } else if (parameter == "include" && Lower(value) == "registry") {
         if (current >= 0) {
@@ -224,6 +274,40 @@ struct Reader {
 };
 
 }  // namespace
+
+std::string ListText(const std::string& value) {
+  const std::string separators = " \t,;\r\n";
+  std::vector<std::string> elements;
+  std::string element;
+  bool inElement = false;
+  bool quoted = false;
+  for (char c : value) {
+    if (c == '"') {
+      quoted = !quoted;
+      inElement = true;
+    } else if (!quoted && separators.find(c) != std::string::npos) {
+      if (inElement) elements.push_back(element);
+      element.clear();
+      inElement = false;
+    } else {
+      element += c;
+      inElement = true;
+    }
+  }
+  if (inElement) elements.push_back(element);
+  std::string text;
+  for (size_t i = 0; i < elements.size(); ++i) {
+    const std::string& e = elements[i];
+    bool quote = e.empty() || e.back() == '\\';
+    for (char c : e) {
+      const unsigned char byte = static_cast<unsigned char>(c);
+      if ((byte >= 1 && byte <= 32) || c == ',' || c == ';') quote = true;
+    }
+    if (i > 0) text += ' ';
+    text += quote ? "\"" + e + "\"" : e;
+  }
+  return text;
+}
 
 Reading Read(std::string_view smbConf) {
   Reader reader;

@@ -35,8 +35,12 @@ void ApplyWrittenChange(ChangeKind kind, std::string_view shareName, const Samba
                         const SambaConfiguration& after, ServerStep* serverStep) {
   FinishedShareChange change{std::string(shareName), kind == ChangeKind::kRelease};
   if (kind == ChangeKind::kModify) {
-    change.closeConnections = ChangeNarrows(ValuesOf(before.shares[before.FindShare(shareName)]),
-                                            ValuesOf(after.shares[after.FindShare(shareName)]));
+    const size_t was = before.FindShare(shareName);
+    const size_t is = after.FindShare(shareName);
+    // Both readings hold the share (the change was checked against them);
+    // were one not to, closing its connections is the safe side.
+    change.closeConnections = was == before.shares.size() || is == after.shares.size() ||
+                              ChangeNarrows(ValuesOf(before.shares[was]), ValuesOf(after.shares[is]));
   }
   const ServerStep step = ApplyToRunningServer(change);
   if (serverStep != nullptr) *serverStep = step;

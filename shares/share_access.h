@@ -18,10 +18,11 @@
 // returns) and the caller's user data. The result is ignored.
 typedef int (*ShareNameCallback)(const char* shareName, void* userData);
 // Called with a share name, the share's parameters as Samba takes them, one
-// line "name = value" each with the parameter's own name (path, comment,
-// read only, inherit acls; for the global section workgroup, netbios name,
-// and ldap suffix and dce funnel directory when set), and the caller's user
-// data. The result is ignored.
+// line "name = value" each with the parameter's own name (every share
+// parameter of conf/samba_parameters.h, path to max connections, in that
+// order, each value as the reader keeps it; for the global section
+// workgroup, netbios name, and ldap suffix and dce funnel directory when
+// set), and the caller's user data. The result is ignored.
 typedef int (*ShareInfoCallback)(const char* shareName, std::vector<std::string> properties,
                                  void* userData);
 
@@ -92,17 +93,29 @@ int CLICreateSambaShare(const char* shareName, const char* path, const char* com
 int CLICreateSambaShare(const char* shareName, const char* path, const char* comment,
                         const char* readOnly, const char* inheritACLs, std::string* problem,
                         ServerStep* serverStep = nullptr);
+// The same with any other share parameters (keys and values as
+// CLIModifySambaShare takes them), whose lines follow the comment line in the
+// given order; -5 also for a key that names no such parameter, or path or
+// comment; -8 also for a value that CLIModifySambaShare refuses with -8.
+int CLICreateSambaShare(const char* shareName, const char* path, const char* comment,
+                        const std::vector<std::pair<std::string, std::string>>& keysAndValues,
+                        std::string* problem, ServerStep* serverStep = nullptr);
 // Sets one parameter of the share: CLIModifySambaShare with one key, whose
 // -4 becomes -1.
 int CLIModifyKeyValuePair(const char* shareName, const char* key, const char* value);
 // Sets parameters of the share in one change (keys and values trimmed; a key
-// is any name of path, comment, read only or inherit acls). Every line of the
-// share that sets a parameter, under any of its names, gets the new value
+// is any name of a share parameter of conf/samba_parameters.h: path, comment,
+// read only, inherit acls, valid users, ... max connections). Every line of
+// the share that sets a parameter, under any of its names, gets the new value
 // (inverted for writable and its kind); a parameter without such a line gets
-// one after the share's last parameter line. 0 done or nothing to change; -1
-// no such share; -4 the file could not be written; -2, -3, -7 a path that
-// fails CLICheckSharePath; -5 also a key that names no such parameter; -8 a
-// boolean value that is no boolean word.
+// one after the share's last parameter line. A boolean is written "Yes" or
+// "No", a list in Samba's list syntax as conf/samba_lists.h writes it (an
+// empty value is an empty list), a number in decimal. 0 done or nothing to
+// change; -1 no such share; -4 the file could not be written; -2, -3, -7 a
+// path that fails CLICheckSharePath; -5 also a key that names no such
+// parameter; -8 a boolean value that is no boolean word, a list value with a
+// quote left open or a run of blanks inside an element, a number that is not
+// decimal digits from 0 to 2147483647.
 int CLIModifySambaShare(const char* shareName,
                         const std::vector<std::pair<std::string, std::string>>& keysAndValues,
                         std::string* problem, ServerStep* serverStep = nullptr);

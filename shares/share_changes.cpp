@@ -17,6 +17,7 @@
 #include "conf/host_paths.h"
 #include "conf/read_whole_file.h"
 #include "conf/samba_configuration.h"
+#include "conf/samba_lists.h"
 #include "conf/share_edits.h"
 #include "conf/trevix_log.h"
 #include "shares/change_reading.h"
@@ -58,14 +59,37 @@ int MakeSetting(const char* key, const char* value, ParameterSetting& setting, s
   }
   setting.parameter = row->parameter;
   setting.value = trimmedValue;
-  if (InfoOf(row->parameter).type == ParameterType::Boolean) {
-    const std::optional<bool> truth = ParseSambaBoolean(trimmedValue);
-    if (!truth) {
-      Tell(problem, "\"" + trimmedValue + "\" is no boolean for " + InfoOf(row->parameter).name +
-                        " (yes, no, true, false, 1, 0, on, off)");
-      return -8;
+  const char* name = InfoOf(row->parameter).name;
+  switch (InfoOf(row->parameter).type) {
+    case ParameterType::String:
+      break;
+    case ParameterType::Boolean: {
+      const std::optional<bool> truth = ParseSambaBoolean(trimmedValue);
+      if (!truth) {
+        Tell(problem, "\"" + trimmedValue + "\" is no boolean for " + name + " (yes, no, true, false, 1, 0, on, off)");
+        return -8;
+      }
+      setting.value = SambaBooleanWord(*truth != row->inverted);
+      break;
     }
-    setting.value = SambaBooleanWord(*truth != row->inverted);
+    case ParameterType::List: {
+      const std::string why = ListValueProblem(trimmedValue);
+      if (!why.empty()) {
+        Tell(problem, "\"" + trimmedValue + "\" is no list for " + name + ": " + why);
+        return -8;
+      }
+      setting.value = SambaListText(SambaListElements(trimmedValue));
+      break;
+    }
+    case ParameterType::Integer: {
+      const std::optional<int> number = ParseDecimalForWriting(trimmedValue);
+      if (!number) {
+        Tell(problem, "\"" + trimmedValue + "\" is no number from 0 to 2147483647 for " + name);
+        return -8;
+      }
+      setting.value = std::to_string(*number);
+      break;
+    }
   }
   return 0;
 }
@@ -115,19 +139,32 @@ int CLICreateSambaShare(const char* shareName, const char* path, const char* com
 int CLICreateSambaShare(const char* shareName, const char* path, const char* comment,
                         const char* readOnly, const char* inheritACLs, std::string* problem,
                         ServerStep* serverStep) {
+  std::vector<std::pair<std::string, std::string>> keysAndValues;
+  for (const auto& [key, value] : {std::pair{"read only", readOnly}, std::pair{"inherit acls", inheritACLs}}) {
+    if (value[0] != '\0') keysAndValues.emplace_back(key, value);
+  }
+  return CLICreateSambaShare(shareName, path, comment, keysAndValues, problem, serverStep);
+}
+
+int CLICreateSambaShare(const char* shareName, const char* path, const char* comment,
+                        const std::vector<std::pair<std::string, std::string>>& keysAndValues,
+                        std::string* problem, ServerStep* serverStep) {
   trevix_log::Trace("coming to CLICreateSambaShare ..............");
-  if (!IsUsableShareName(shareName) || !IsSafeLineEnd(path) || !IsSafeLineEnd(comment) ||
-      !IsSafeLineEnd(readOnly) || !IsSafeLineEnd(inheritACLs)) {
-    return -5;
+  if (!IsUsableShareName(shareName) || !IsSafeLineEnd(path) || !IsSafeLineEnd(comment)) return -5;
+  for (const auto& [key, value] : keysAndValues) {
+    if (HoldsLineBreak(key.c_str()) || !IsSafeLineEnd(value.c_str())) return -5;
   }
   if (IsGlobalSectionName(shareName)) return -6;
   std::vector<ParameterSetting> settings = {{SambaParameter::Path, path},
                                             {SambaParameter::Comment, comment}};
-  for (const auto& [key, value] : {std::pair{"read only", readOnly}, std::pair{"inherit acls", inheritACLs}}) {
-    if (value[0] == '\0') continue;
+  for (const auto& [key, value] : keysAndValues) {
     ParameterSetting setting{};
-    if (const int refused = MakeSetting(key, value, setting, problem)) return refused;
-    settings.push_back(setting);
+    if (const int refused = MakeSetting(key.c_str(), value.c_str(), setting, problem)) return refused;
+    if (setting.parameter == SambaParameter::Path || setting.parameter == SambaParameter::Comment) {
+      Tell(problem, "The path and the comment of a new share are given once");
+      return -5;
+    }
+    settings.push_back(std::move(setting));
   }
 
   SmbConfChangeLock lock;

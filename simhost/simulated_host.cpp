@@ -20,6 +20,8 @@
 #include <stdexcept>
 #include <syslog.h>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "../zeb_misc/privilege_policy.h"
 #include "log_capture.h"
@@ -52,6 +54,33 @@ std::string MakeTempDir(const char* pattern) {
   return path;
 }
 
+// Mounts a file system of the simulation over `target`, and binds the
+// checkout and the build directory back at their own places where they lie
+// below it: the simulation hides the machine's files there, not the tests'
+// own (which may be a mount of their own there, or take writes that must
+// not land in the simulation's layer).
+void MountKeepingOwnFiles(const char* source, const char* target, const char* type, const char* options) {
+  std::vector<std::pair<std::string, int>> kept;
+  for (const char* own : {SIMHOST_SOURCE_DIR, SIMHOST_BUILD_DIR}) {
+    std::error_code error;
+    const std::string path = fs::canonical(own, error).string();
+    if (error) continue;
+    if (path == target) Fail(path + " is the checkout or the build directory; the simulation lays its own over it");
+    if (path.rfind(std::string(target) + "/", 0) != 0) continue;
+    // Held open across the mount: by its path it would lead into the new one.
+    const int fd = open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    Check(fd >= 0, "open " + path);
+    kept.emplace_back(path, fd);
+  }
+  Check(mount(source, target, type, 0, options) == 0, std::string(type) + " on " + target);
+  for (const auto& [path, fd] : kept) {
+    fs::create_directories(path);
+    const std::string held = "/proc/self/fd/" + std::to_string(fd);
+    Check(mount(held.c_str(), path.c_str(), nullptr, MS_BIND | MS_REC, nullptr) == 0, "bind back " + path);
+    close(fd);
+  }
+}
+
 // Lays an overlay over `target` whose changes land in stateDir/name.
 std::string MountOverlay(const std::string& stateDir, const std::string& name, const char* target) {
   const std::string upper = stateDir + "/" + name + "/upper";
@@ -60,7 +89,7 @@ std::string MountOverlay(const std::string& stateDir, const std::string& name, c
   fs::create_directories(work);
   const std::string options =
       std::string("lowerdir=") + target + ",upperdir=" + upper + ",workdir=" + work;
-  Check(mount("overlay", target, "overlay", 0, options.c_str()) == 0, std::string("overlay on ") + target);
+  MountKeepingOwnFiles("overlay", target, "overlay", options.c_str());
   return target;
 }
 
@@ -113,11 +142,12 @@ void LayFreshHost() {
   KeepRealSamba();
   SimulatedHost::InstallSamba(false);
 
-  // The machine's own package tools and net stay at hand for a test that
-  // lets a command reach them (UseRealCommand): packaging runs dpkg-query,
-  // rpm; Samba's registry is read and changed with net conf.
+  // The machine's own package and Samba tools stay at hand for a test that
+  // lets a command reach them (UseRealCommand): packaging runs dpkg-query and
+  // rpm, Samba's registry is read and changed with net conf, a real smbd is
+  // asked with smbstatus and smbcontrol.
   fs::create_directories(kKeptProgramsDir);
-  for (const char* program : {"rpm", "dpkg-query", "net"}) {
+  for (const char* program : {"rpm", "dpkg-query", "net", "smbstatus", "smbcontrol"}) {
     const std::string real = std::string("/usr/bin/") + program;
     const std::string kept = std::string(kKeptProgramsDir) + "/" + program;
     if (fs::exists(real) && !fs::exists(kept)) fs::copy_file(real, kept);
@@ -125,6 +155,8 @@ void LayFreshHost() {
   InstallFake("fake-command", "/usr/bin/rpm");
   InstallFake("fake-command", "/usr/bin/dpkg-query");
   InstallFake("fake-command", "/usr/bin/net");
+  InstallFake("fake-command", "/usr/bin/smbstatus");
+  InstallFake("fake-command", "/usr/bin/smbcontrol");
   InstallFake("fake-command", "/etc/init.d/smb");
   InstallFake("fake-command", "/etc/init.d/nmb");
   InstallFake("fake-command", "/usr/bin/systemctl");
@@ -169,7 +201,7 @@ void SimulatedHost::EnterPrivateNamespace(const std::string& logMirrorFile) {
     std::error_code ignored;
     fs::remove_all(devState, ignored);
   });
-  mount("tmpfs", "/dev/shm", "tmpfs", 0, nullptr);
+  MountKeepingOwnFiles("tmpfs", "/dev/shm", "tmpfs", nullptr);
   StartLogCapture("/dev/log", logMirrorFile);
 }
 

@@ -7,16 +7,18 @@
 // directory of the simulation; the machine's own files never change.
 //
 // Inside the simulation:
-//  - /usr/bin/rpm, /usr/bin/dpkg-query, /usr/bin/net, /etc/init.d/smb,
-//    /etc/init.d/nmb and /usr/bin/systemctl are fake commands that record
-//    their arguments and answer with scripted output and exit status;
+//  - /usr/bin/rpm, /usr/bin/dpkg-query, /usr/bin/net, /usr/bin/smbstatus,
+//    /usr/bin/smbcontrol, /etc/init.d/smb, /etc/init.d/nmb and
+//    /usr/bin/systemctl are fake commands that record their arguments and
+//    answer with scripted output and exit status;
 //  - except `net conf`, which runs the machine's own net (UseRealCommand),
 //    so that Samba's registry is read and changed as on a real host: the
 //    simulation's own /var/lib/samba/registry.tdb, empty in a fresh host;
 //  - Samba is not installed, and the machine's own daemons (smbd, nmbd) and
 //    Debian init scripts (/etc/init.d/smbd, nmbd) are gone from their
 //    places; copies wait in /usr/libexec/simhost/samba for the tests that
-//    start a real smbd (tests/real_smbd/real_smbd.sh puts them back);
+//    start a real smbd (tests/real_smbd/real_smbd.sh puts them back, and
+//    lets smbstatus and smbcontrol reach the machine's own);
 //  - dpkg's database (/var/lib/dpkg) is the machine's, seen through the
 //    overlay, so a test may lay or remove a package's file list there;
 //  - systemd does not run (/run/systemd/system is absent) until a test says
@@ -92,19 +94,21 @@ class SimulatedHost {
   // Privilege policy of the account-management stand-in.
   static void SetPrivilege(const std::string& principal, std::uint32_t word);
 
-  // Scripted answer of a fake command ("rpm", "dpkg-query", "net", "smb",
-  // "nmb", "systemctl") for exactly these arguments. Without a script: rpm,
-  // dpkg-query and net exit 1 with no output, the init scripts exit 0,
-  // systemctl answers from the units of SetUnit.
+  // Scripted answer of a fake command ("rpm", "dpkg-query", "net",
+  // "smbstatus", "smbcontrol", "smb", "nmb", "systemctl") for exactly these
+  // arguments. Without a script: rpm, dpkg-query, net, smbstatus and
+  // smbcontrol exit 1 with no output, the init scripts exit 0, systemctl
+  // answers from the units of SetUnit.
   static void ScriptCommand(const std::string& program, const std::vector<std::string>& args,
                             int exitStatus, const std::string& output);
   // Replaces the program at path ("/usr/bin/smbcontrol") by a fake command
   // named after its file: it records its runs (Commands) and answers as
   // ScriptCommand scripts it; without a script it fails with status 1.
   static void FakeProgram(const std::string& path);
-  // With real true, a run of "rpm", "dpkg-query" or "net" that no script
-  // answers runs the machine's own program instead (recorded all the same),
-  // as building and installing packages inside the simulation needs.
+  // With real true, a run of "rpm", "dpkg-query", "net", "smbstatus" or
+  // "smbcontrol" that no script answers runs the machine's own program
+  // instead (recorded all the same), as building and installing packages
+  // inside the simulation, or asking a real smbd, needs.
   // `program` may name a program and its first argument: "net conf" (real
   // in a fresh host) leaves "net getlocalsid" to the fake.
   static void UseRealCommand(const std::string& program, bool real);

@@ -210,3 +210,22 @@ CmpiBooleanData::CmpiBooleanData(bool value)
     data_.state = CMPI_goodValue;
     data_.value.boolean = value ? 1 : 0;
 }
+
+CmpiStringArrayData::CmpiStringArrayData(const char* const* texts, unsigned int count)
+{
+    const CMPIBroker* broker = requireProcessBroker("CmpiStringArrayData");
+    CMPIStatus status = {CMPI_RC_OK, nullptr};
+    CMPIArray* array = broker->eft->newArray(broker, count, CMPI_string, &status);
+    throwIfFailed(status, "CmpiStringArrayData: newArray");
+    requireObject(array, "CmpiStringArrayData: newArray");
+    for (unsigned int i = 0; i < count; ++i) {
+        CMPIValue element;
+        element.string = broker->eft->newString(broker, texts[i], &status);
+        throwIfFailed(status, "CmpiStringArrayData: newString");
+        requireObject(element.string, "CmpiStringArrayData: newString");
+        throwIfFailed(array->ft->setElementAt(array, i, &element, CMPI_string), "CmpiStringArrayData: setElementAt");
+    }
+    data_.type = CMPI_stringA;
+    data_.state = CMPI_goodValue;
+    data_.value.array = array;
+}

@@ -23,6 +23,17 @@ const Lineage kLineages[] = {
       "CIM_ManagedSystemElement", "CIM_ManagedElement"}},
     {"VLX_SambaElementSettingDataAssn", {"CIM_ElementSettingData"}},
     {"VLX_SambaServiceAffectsElementAssn", {"CIM_ServiceAffectsElement"}},
+    {"VLX_SambaSession",
+     {"CIM_NetworkPipe", "CIM_EnabledLogicalElement", "CIM_LogicalElement",
+      "CIM_ManagedSystemElement", "CIM_ManagedElement"}},
+    {"VLX_SambaShareConnection",
+     {"CIM_NetworkPipe", "CIM_EnabledLogicalElement", "CIM_LogicalElement",
+      "CIM_ManagedSystemElement", "CIM_ManagedElement"}},
+    {"VLX_SambaOpenFile", {"CIM_LogicalElement", "CIM_ManagedSystemElement", "CIM_ManagedElement"}},
+    {"VLX_SambaShareConnectionAssn", {"CIM_Dependency"}},
+    {"VLX_SambaSessionConnectionAssn",
+     {"CIM_NetworkPipeComposition", "CIM_Component", "CIM_AbstractComponent"}},
+    {"VLX_SambaSessionOpenFileAssn", {"CIM_Dependency"}},
 };
 
 bool IsUnset(const char* filter) { return filter == nullptr || *filter == '\0'; }

@@ -11,7 +11,7 @@ namespace vantrel {
 
 // True when `named` is `ourClass` itself or one of its superclasses (as the
 // schema declares them, from CIM_ManagedElement down). `ourClass` is one of
-// the five VLX_ classes.
+// the VLX_ classes.
 bool IsClassOrSuperclass(const char* named, const char* ourClass);
 
 // A class filter (association class or result class) lets `ourClass` through:

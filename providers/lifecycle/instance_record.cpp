@@ -87,6 +87,17 @@ RecordedValue Record(const CmpiData& data) {
     recorded.interval = dateTime.isInterval();
   } else if (IsScalar(raw.type)) {
     recorded.bits = BitsOf(raw.type, raw.value);
+  } else if (raw.type == CMPI_stringA) {
+    const CMPIArray* array = raw.value.array;
+    if (array == nullptr) return recorded;
+    const CMPICount count = array->ft->getSize(array, nullptr);
+    for (CMPICount i = 0; i < count; ++i) {
+      const CMPIData element = array->ft->getElementAt(array, i, nullptr);
+      const char* text = (element.state & CMPI_nullValue) != 0 || element.value.string == nullptr
+                             ? nullptr
+                             : element.value.string->ft->getCharPtr(element.value.string, nullptr);
+      recorded.elements.emplace_back(text != nullptr ? text : "");
+    }
   } else {
     return recorded;
   }
@@ -104,6 +115,10 @@ bool Rebuild(const RecordedValue& recorded, CmpiData& data) {
     data = CmpiData(CmpiDateTime(recorded.bits, recorded.interval));
   } else if (recorded.type == CMPI_boolean) {
     data = CmpiBooleanData(recorded.bits != 0);
+  } else if (recorded.type == CMPI_stringA) {
+    std::vector<const char*> texts;
+    for (const std::string& element : recorded.elements) texts.push_back(element.c_str());
+    data = CmpiStringArrayData(texts.data(), static_cast<unsigned int>(texts.size()));
   } else {
     CMPIData raw;
     std::memset(&raw, 0, sizeof raw);
@@ -126,7 +141,7 @@ std::string KeyText(const RecordedValue& value) {
 bool RecordedValue::operator==(const RecordedValue& other) const {
   if (type != other.type || null != other.null) return false;
   if (null) return true;
-  return text == other.text && bits == other.bits && interval == other.interval;
+  return text == other.text && elements == other.elements && bits == other.bits && interval == other.interval;
 }
 
 std::string InstanceRecord::Identity() const {

@@ -11,13 +11,14 @@
 
 namespace lifecycle {
 
-// One property value. Scalars, strings and date-times are kept; a value of
-// any other type (reference, embedded instance, array) is kept as a null of
-// its type and is not set again.
+// One property value. Scalars, strings, string arrays and date-times are
+// kept; a value of any other type (reference, embedded instance, another
+// array) is kept as a null of its type and is not set again.
 struct RecordedValue {
   CMPIType type = CMPI_null;
   bool null = true;
   std::string text;          // strings
+  std::vector<std::string> elements;  // string arrays
   unsigned long long bits = 0;  // numbers, booleans, char16; date-times in microseconds
   bool interval = false;     // date-times
 

@@ -11,6 +11,7 @@
 #include "framework/provider_frame.h"
 #include "providers/service/service_control.h"
 #include "providers/service/service_instance.h"
+#include "providers/service/share_clients.h"
 #include "providers/service/share_methods.h"
 
 namespace {
@@ -42,6 +43,8 @@ CMPIUint32 DispatchMethod(const char* methodName, const CmpiArgs& in) {
     return static_cast<CMPIUint32>(ReleaseExportedShare(in));
   if (std::strcmp(methodName, "ModifyExportedShare") == 0)
     return static_cast<CMPIUint32>(ModifyExportedShare(in));
+  if (std::strcmp(methodName, "DisconnectShareClients") == 0)
+    return static_cast<CMPIUint32>(quendor::DisconnectShareClients(in));
   trevix_log::Error("%s method called which is not supported by this provider", methodName);
   throw CmpiStatus(CMPI_RC_ERR_FAILED,
                    "Some unknown method called which is not supported by this provider");

@@ -23,7 +23,7 @@ class VLX_SambaFileExportService : public CmpiInstanceMI, public CmpiMethodMI {
                             const CmpiObjectPath& path) override;
 
   // CreateExportedShare, ModifyExportedShare, ReleaseExportedShare,
-  // StartService and StopService; each returns one uint32.
+  // StartService, StopService and DisconnectShareClients; each returns one uint32.
   CmpiStatus invokeMethod(const CmpiContext& context, CmpiResult& result,
                           const CmpiObjectPath& path, const char* methodName, const CmpiArgs& in,
                           CmpiArgs& out) override;

@@ -1,13 +1,9 @@
 #include "providers/service/host_probes.h"
 
-#include <errno.h>
-#include <signal.h>
 #include <sys/stat.h>
 
-#include <climits>
 #include <cstring>
 #include <ctime>
-#include <fstream>
 #include <optional>
 #include <vector>
 

@@ -1,21 +1,45 @@
 #include "providers/service/share_methods.h"
 
 #include <cstring>
-#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "conf/conf_text.h"
+#include "conf/samba_parameters.h"
 #include "conf/trevix_log.h"
+#include "framework/share_properties.h"
 #include "shares/share_access.h"
 
 namespace {
 
 constexpr const char* kShareKey = "Samba:";
-constexpr const char* kCommentKey = "Comment=";
-constexpr const char* kReadOnlyKey = "ReadOnly=";
-constexpr const char* kInheritAclsKey = "InheritACLs=";
+
+// The goal's keys: "Samba:" and "<property>=" for every share property but
+// PathName (share_properties.h), in the order of kShareProperties.
+struct GoalKey {
+  std::string text;
+  SambaParameter parameter;  // for "Samba:" unused
+};
+
+const std::vector<GoalKey>& GoalKeys() {
+  static const std::vector<GoalKey> keys = [] {
+    std::vector<GoalKey> made{{kShareKey, SambaParameter::Path}};
+    for (const ShareProperty& property : kShareProperties) {
+      if (property.parameter != SambaParameter::Path) made.push_back({std::string(property.name) + "=", property.parameter});
+    }
+    return made;
+  }();
+  return keys;
+}
+
+// The parameters whose goal value counts when it is empty: an empty list is
+// written as one, an empty boolean or number is refused. An empty Comment,
+// ReadOnly or InheritACLs leaves the parameter as it is.
+bool EmptyCounts(SambaParameter parameter) {
+  return parameter != SambaParameter::Comment && parameter != SambaParameter::ReadOnly &&
+         parameter != SambaParameter::InheritAcls;
+}
 
 [[noreturn]] void Fail(CMPIrc rc, const char* message) { throw CmpiStatus(rc, message); }
 
@@ -39,21 +63,22 @@ const char* StringArgument(const CmpiData& data, const char* name) {
 // The key of the goal that occurs first in a token, and where its value
 // starts; key is nullptr when the token holds none of them.
 struct TokenSetting {
-  const char* key = nullptr;
+  const GoalKey* key = nullptr;
   size_t valueStart = 0;
 };
 
 // One token sets one value: the key found first names the setting, and all
 // that follows it is the value, other keys included ("Comment=see Samba:x"
-// is a comment).
+// is a comment). No key is the end of another ("ValidUsers=" stands inside
+// "InvalidUsers=", which starts first).
 TokenSetting FirstKeyOf(const std::string& token) {
   TokenSetting setting;
   size_t first = std::string::npos;
-  for (const char* key : {kShareKey, kCommentKey, kReadOnlyKey, kInheritAclsKey}) {
-    const size_t at = token.find(key);
+  for (const GoalKey& key : GoalKeys()) {
+    const size_t at = token.find(key.text);
     if (at < first) {
       first = at;
-      setting = TokenSetting{key, at + std::strlen(key)};
+      setting = TokenSetting{&key, at + key.text.size()};
     }
   }
   return setting;
@@ -62,12 +87,13 @@ TokenSetting FirstKeyOf(const std::string& token) {
 // Why the engine would refuse this text, or nullptr when it is acceptable:
 // an empty share name, a line break in any value, or a value ending in a
 // backslash (Samba would join the next line of smb.conf to it).
-const char* RefusedTextReason(const std::string& shareName,
-                              std::initializer_list<const std::string*> values) {
-  if (shareName.empty()) return "The goal names no share (Samba:<name>)";
-  if (shareName.find_first_of("\r\n") != std::string::npos) {
+const char* RefusedTextReason(const quendor::ShareGoal& goal) {
+  if (goal.shareName.empty()) return "The goal names no share (Samba:<name>)";
+  if (goal.shareName.find_first_of("\r\n") != std::string::npos) {
     return "Share name must not contain a line break";
   }
+  std::vector<const std::string*> values = {&goal.path};
+  for (const auto& setting : goal.settings) values.push_back(&setting.second);
   for (const std::string* value : values) {
     if (value->find_first_of("\r\n") != std::string::npos) {
       return "Share parameters must not contain a line break";
@@ -78,6 +104,20 @@ const char* RefusedTextReason(const std::string& shareName,
     }
   }
   return nullptr;
+}
+
+// The goal's settings that change a parameter, as the share layer takes
+// them (the parameter's own name and the value), in the order of
+// kShareProperties: the order in which missing lines are added.
+std::vector<std::pair<std::string, std::string>> KeysAndValues(const quendor::ShareGoal& goal) {
+  std::vector<std::pair<std::string, std::string>> settings;
+  for (const ShareProperty& property : kShareProperties) {
+    const std::string* value = goal.Value(property.parameter);
+    if (value != nullptr && (EmptyCounts(property.parameter) || !value->empty())) {
+      settings.emplace_back(InfoOf(property.parameter).name, *value);
+    }
+  }
+  return settings;
 }
 
 constexpr const char* kGlobalRefused = "The global section is not a share";
@@ -127,15 +167,15 @@ int Done(ServerStep server) { return server == ServerStep::kFailed ? kNotApplied
 
 namespace quendor {
 
-void ParseInParams(const CmpiArgs& in, std::string& shareName, std::string& path,
-                   std::string& comment, std::string& readOnly, std::string& inheritACLs) {
-  trevix_log::Trace("%s", "coming to VLX_SambaFileExportService::ParseInParams");
+ShareGoal ParseGoal(const CmpiArgs& in) {
+  trevix_log::Trace("%s", "coming to VLX_SambaFileExportService::ParseGoal");
+  ShareGoal parsed;
 
   const char* sharedPath = StringArgument(in.getArg("SharedElementPath"), "SharedElementPath");
   if (sharedPath == nullptr) {
     trevix_log::Error("%s", "SharedElementPath is NULL");
   } else {
-    path = sharedPath;
+    parsed.path = sharedPath;
   }
 
   const char* goalText = StringArgument(in.getArg("goal"), "goal");
@@ -144,6 +184,7 @@ void ParseInParams(const CmpiArgs& in, std::string& shareName, std::string& path
   trevix_log::Trace("goal value is %s ", goal.c_str());
 
   // Tokens are separated by ";"; runs of ";" make no empty token.
+  std::string* lastList = nullptr;  // the value of the list the last token set
   size_t start = goal.find_first_not_of(';');
   while (start != std::string::npos) {
     size_t end = goal.find(';', start);
@@ -151,38 +192,54 @@ void ParseInParams(const CmpiArgs& in, std::string& shareName, std::string& path
     start = goal.find_first_not_of(';', end);
 
     const TokenSetting setting = FirstKeyOf(token);
-    if (setting.key == nullptr) continue;
+    if (setting.key == nullptr) {
+      // Samba separates list elements by ";" too: a token without a key goes
+      // on with the list before it. Any other is passed over.
+      if (lastList != nullptr) *lastList += ";" + token;
+      continue;
+    }
+    lastList = nullptr;
     std::string value = token.substr(setting.valueStart);
-    if (setting.key == kShareKey) {
+    if (setting.key->text == kShareKey) {
       // Clients write Samba:name followed by a closing quote, which is dropped.
       if (!value.empty()) value.pop_back();
-      shareName = value;
-      trevix_log::Trace("share name value is %s ", shareName.c_str());
-    } else if (setting.key == kCommentKey) {
-      comment = value;
-      trevix_log::Trace("comment value is %s ", comment.c_str());
-    } else if (setting.key == kReadOnlyKey) {
-      readOnly = value;
-      trevix_log::Trace("ReadOnly value is %s ", readOnly.c_str());
-    } else {
-      inheritACLs = value;
-      trevix_log::Trace("InheritACLs value is %s ", inheritACLs.c_str());
+      parsed.shareName = value;
+      trevix_log::Trace("share name value is %s ", parsed.shareName.c_str());
+      continue;
     }
+    const SambaParameter parameter = setting.key->parameter;
+    trevix_log::Trace("%s value is %s ", InfoOf(parameter).name, value.c_str());
+    // A setting given again replaces the earlier one.
+    auto given = parsed.settings.begin();
+    while (given != parsed.settings.end() && given->first != parameter) ++given;
+    if (given == parsed.settings.end()) given = parsed.settings.insert(given, {parameter, std::string()});
+    given->second = std::move(value);
+    if (InfoOf(parameter).type == ParameterType::List) lastList = &given->second;
   }
+  return parsed;
+}
+
+const std::string* ShareGoal::Value(SambaParameter parameter) const {
+  for (const auto& [given, value] : settings) {
+    if (given == parameter) return &value;
+  }
+  return nullptr;
 }
 
 }  // namespace quendor
 
 int CreateExportedShare(const CmpiArgs& in) {
-  std::string shareName, path, comment, readOnly, inheritACLs;
-  quendor::ParseInParams(in, shareName, path, comment, readOnly, inheritACLs);
+  const quendor::ShareGoal goal = quendor::ParseGoal(in);
+  const std::string* comment = goal.Value(SambaParameter::Comment);
+  std::vector<std::pair<std::string, std::string>> settings;
+  for (auto& setting : KeysAndValues(goal)) {
+    if (setting.first != InfoOf(SambaParameter::Comment).name) settings.push_back(std::move(setting));
+  }
 
   std::string problem;
   ServerStep server = ServerStep::kApplied;
-  const int result = CLICreateSambaShare(shareName.c_str(), path.c_str(), comment.c_str(),
-                                         TrimmedView(readOnly).empty() ? "" : readOnly.c_str(),
-                                         TrimmedView(inheritACLs).empty() ? "" : inheritACLs.c_str(), &problem,
-                                         &server);
+  const int result = CLICreateSambaShare(goal.shareName.c_str(), goal.path.c_str(),
+                                         comment != nullptr ? comment->c_str() : "", settings, &problem, &server);
   if (IsPathRefusal(result)) RefusePath(result, "create");
   if (IsExplainedRefusal(result)) RefuseExplained(result, "create", problem);
   switch (result) {
@@ -196,7 +253,7 @@ int CreateExportedShare(const CmpiArgs& in) {
       RefuseGlobalSection("create");
     case -5: {
       trevix_log::Error("%s", "Error encountered trying to create exported share, refused text");
-      const char* reason = RefusedTextReason(shareName, {&path, &comment, &readOnly, &inheritACLs});
+      const char* reason = RefusedTextReason(goal);
       Fail(CMPI_RC_ERR_INVALID_PARAMETER,
            reason != nullptr ? reason
                              : "Share parameters must not contain a line break or end with a backslash");
@@ -209,40 +266,22 @@ int CreateExportedShare(const CmpiArgs& in) {
 
 int ModifyExportedShare(const CmpiArgs& in) {
   trevix_log::Trace("%s", "Coming to VLX_SambaFileExportService::ModifyExportedShare");
-  std::string shareName, path, comment, readOnly, inheritACLs;
-  quendor::ParseInParams(in, shareName, path, comment, readOnly, inheritACLs);
+  const quendor::ShareGoal goal = quendor::ParseGoal(in);
 
   // Everything is checked before the change, so a refusal changes nothing.
-  if (const char* reason =
-          RefusedTextReason(shareName, {&path, &comment, &readOnly, &inheritACLs})) {
-    Fail(CMPI_RC_ERR_INVALID_PARAMETER, reason);
-  }
-  if (IsGlobalSectionName(shareName)) RefuseGlobalSection("modify");
+  if (const char* reason = RefusedTextReason(goal)) Fail(CMPI_RC_ERR_INVALID_PARAMETER, reason);
+  if (IsGlobalSectionName(goal.shareName)) RefuseGlobalSection("modify");
 
   // One change sets every value given, so that they are made together or
   // not at all.
   std::vector<std::pair<std::string, std::string>> settings;
-  if (!path.empty()) {
-    trevix_log::Trace("%s", "Path is not empty");
-    settings.emplace_back("path", path);
-  }
-  if (!comment.empty()) {
-    trevix_log::Trace("%s", "Comment is not empty");
-    settings.emplace_back("comment", comment);
-  }
-  if (!readOnly.empty()) {
-    trevix_log::Trace("%s", "readOnly is not empty");
-    settings.emplace_back("read only", readOnly);
-  }
-  if (!inheritACLs.empty()) {
-    trevix_log::Trace("%s", "inheritAcl is not empty");
-    settings.emplace_back("inherit acls", inheritACLs);
-  }
+  if (!goal.path.empty()) settings.emplace_back("path", goal.path);
+  for (auto& setting : KeysAndValues(goal)) settings.push_back(std::move(setting));
   if (settings.empty()) return 0;
 
   std::string problem;
   ServerStep server = ServerStep::kApplied;
-  const int result = CLIModifySambaShare(shareName.c_str(), settings, &problem, &server);
+  const int result = CLIModifySambaShare(goal.shareName.c_str(), settings, &problem, &server);
   if (result == -6) RefuseGlobalSection("modify");
   if (IsPathRefusal(result)) RefusePath(result, "modify");
   if (IsExplainedRefusal(result)) RefuseExplained(result, "modify", problem);

@@ -162,6 +162,29 @@ TEST_F(CliRuns, FailedOperationsPrintTheirStatusAndExitNonZero) {
   EXPECT_EQ(broken.err, "cmpicli: broken_Create_InstanceMI returned no MI (CMPI_RC_ERR_FAILED: Provider cannot start)\n");
 }
 
+// Without an association class, ai, ain, ri and rin ask every association
+// provider the file registers, in its order, as an object manager does. Here
+// two names of one library carry the same provider, so its answer comes twice.
+TEST_F(CliRuns, WithoutAClassEveryAssociationProviderIsAsked) {
+  for (const char* name : {"/libfirst.so", "/libsecond.so"}) {
+    ASSERT_EQ(symlink(TINY_PROVIDER_LIBRARY, (dir + name).c_str()), 0);
+  }
+  const std::string reg = WriteRegistration(
+      "[Tiny_Link]\n"
+      "   provider: tiny\n"
+      "   location: first\n"
+      "   type: association\n"
+      "\n"
+      "[Tiny_OtherLink]\n"
+      "   provider: tiny\n"
+      "   location: second\n"
+      "   type: association\n");
+  const CliResult run = Cli({"-r", reg, "-L", dir, "ain", "Tiny_Widget.Name=\"a\""});
+  EXPECT_EQ(run.exitStatus, 0) << run.err;
+  EXPECT_EQ(run.out, "root/cimv2:Tiny_Widget.Name=\"b\"\nroot/cimv2:Tiny_Widget.Name=\"b\"\n");
+  for (const char* name : {"/libfirst.so", "/libsecond.so"}) unlink((dir + name).c_str());
+}
+
 TEST_F(CliRuns, ARegistrationFileChoosesTheProviderByClass) {
   const std::string reg = WriteRegistration(
       "# tiny provider\n"
@@ -187,7 +210,7 @@ TEST_F(CliRuns, ARegistrationFileChoosesTheProviderByClass) {
   EXPECT_EQ(with({"cm", "root/tiny:Tiny_Widget.Name=\"a\"", "Whoami"}).out, "ReturnValue = \"root\"\n");
   EXPECT_EQ(with({"ain", "--assoc-class", "Tiny_Link", "Tiny_Widget.Name=\"a\""}).out,
             "root/cimv2:Tiny_Widget.Name=\"b\"\n");
-  EXPECT_EQ(with({"rin", "Tiny_Widget.Name=\"a\""}).exitStatus, 0);  // the one association provider
+  EXPECT_EQ(with({"rin", "Tiny_Widget.Name=\"a\""}).exitStatus, 0);  // every association provider
 
   const struct {
     std::vector<std::string> args;

@@ -148,9 +148,10 @@ std::vector<Plugin> Plugins() {
       {kFerngild, {"ferngild"}, with({"providers/setting"})},
       {kQuendor, {"quendor"}, with({"providers/service"})},
       {kVantrel,
-       {"quendor", "tallowen", "ferngild", "vantrel", "sambalifecycle"},
+       {"quendor", "tallowen", "ferngild", "vantrel", "sambalifecycle", "sambasession",
+        "sambasessionassn"},
        with({"providers/share", "providers/setting", "providers/service", "providers/assoc",
-             "providers/lifecycle"})},
+             "providers/lifecycle", "providers/session"})},
   };
 }
 
@@ -163,10 +164,12 @@ std::set<std::string> EntryPointsAndRegistries(const std::vector<std::string>& p
       continue;
     }
     names.insert(provider + "_Create_InstanceMI");
-    names.insert(provider == "vantrel" ? "vantrel_Create_AssociationMI" : "");
-    names.insert(provider + "_Create_MethodMI");
+    // The association providers: vantrel also refuses methods, sambasessionassn has none.
+    if (provider == "vantrel" || provider == "sambasessionassn") {
+      names.insert(provider + "_Create_AssociationMI");
+    }
+    if (provider != "sambasessionassn") names.insert(provider + "_Create_MethodMI");
   }
-  names.erase("");
   return names;
 }
 
@@ -179,7 +182,7 @@ TEST(ExportsTest, CSymbolsAreExactlyTheEntryPointsAndRegistryObjects) {
     }
     EXPECT_EQ(cNames, EntryPointsAndRegistries(plugin.providers));
   }
-  EXPECT_EQ(EntryPointsAndRegistries(Plugins()[3].providers).size(), 10u + 5u);
+  EXPECT_EQ(EntryPointsAndRegistries(Plugins()[3].providers).size(), 10u + 5u + 6u);
 }
 
 TEST(ExportsTest, CxxSymbolsAreOnlyThoseNamedAsExported) {

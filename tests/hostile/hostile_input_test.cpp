@@ -122,7 +122,7 @@ std::string Released(const std::string&) { return kWithoutDocs; }
 using After = std::function<std::string(const std::string&)>;
 
 struct HostileCase {
-  const char* what;
+  std::string what;
   const char* method;
   ValueList in;
   CMPIrc rc;
@@ -134,16 +134,16 @@ struct HostileCase {
 };
 
 // A request that fails with `rc` and leaves smb.conf alone.
-HostileCase Refused(const char* what, const char* method, ValueList in, CMPIrc rc,
+HostileCase Refused(std::string what, const char* method, ValueList in, CMPIrc rc,
                     std::optional<std::string> message = std::nullopt) {
-  return {what, method, std::move(in), rc, std::move(message), 0, nullptr};
+  return {std::move(what), method, std::move(in), rc, std::move(message), 0, nullptr};
 }
 
 // A request that succeeds, returns `returned` and leaves the file `after`
 // makes of the old one (null: the old file).
-HostileCase Accepted(const char* what, const char* method, ValueList in, After after,
+HostileCase Accepted(std::string what, const char* method, ValueList in, After after,
                      std::uint32_t returned = 0) {
-  return {what, method, std::move(in), CMPI_RC_OK, std::nullopt, returned, std::move(after)};
+  return {std::move(what), method, std::move(in), CMPI_RC_OK, std::nullopt, returned, std::move(after)};
 }
 
 std::vector<HostileCase> Cases() {
@@ -161,7 +161,7 @@ std::vector<HostileCase> Cases() {
   const auto docsComment = [](const std::string& comment) -> After {
     return Replaced("\tcomment = Team files", "\tcomment = " + comment);
   };
-  return {
+  std::vector<HostileCase> cases = {
       // Line breaks in every text parameter: the share name, the comment,
       // the read-only and inherit-ACLs values and the path.
       Refused("create: line feed in the share name", create, Goal("Samba:a\n[global]\"", kDir), invalid),
@@ -310,7 +310,25 @@ std::vector<HostileCase> Cases() {
       Accepted("release: empty share name", release, TheShare("Samba:"), nullptr),
       Accepted("release: the name in other letter case is the same share", release, TheShare("Samba:DOCS"),
                Released),
+
+      // Shell metacharacters and a fake line in an access list are elements,
+      // each in quotes where it holds a blank or a separator.
+      Accepted("modify: an access list of shell text", modify,
+               Goal("Samba:docs\";ValidUsers=$(reboot) `id` \"; rm -rf /\" \"[global]\""),
+               Replaced("\tcomment = Team files\n",
+                        "\tcomment = Team files\n\tvalid users = $(reboot) `id` \"; rm -rf /\" [global]\n")),
   };
+  // Line breaks, a quote left open and a last backslash in every access
+  // setting, of a new share and of docs.
+  for (const char* key : {"ValidUsers", "InvalidUsers", "ReadList", "WriteList", "AdminUsers", "GuestOK",
+                          "GuestOnly", "Browseable", "HostsAllow", "HostsDeny", "MaxConnections"}) {
+    for (const char* value : {"1\n[evil]", "\r1", "\"1", "1\\"}) {
+      const std::string setting = std::string(key) + "=" + value;
+      cases.push_back(Refused("create: " + setting, create, Goal("Samba:new\";" + setting, kDir), invalid));
+      cases.push_back(Refused("modify: " + setting, modify, Goal("Samba:docs\";" + setting), invalid));
+    }
+  }
+  return cases;
 }
 
 // Each library of the service, with smb.conf kept in each way.

@@ -55,7 +55,18 @@ std::vector<ComparisonCase> Cases() {
        {{kModification, kServiceClass, ""}}},
       {"a parameter no class shows changes", kTwoShares,
        "[global]\n   workgroup = TEAM\n   log level = 3\n\n[a]\n   path = /srv/a\n   comment = Team files\n"
-       "   browseable = no\n\n[b]\n   path = /srv/b\n",
+       "   force user = nobody\n\n[b]\n   path = /srv/b\n",
+       {}},
+      {"access values change: a list, a boolean, the limit; a global list reaches every share", kTwoShares,
+       "[global]\n   workgroup = TEAM\n   hosts deny = badhost\n\n[a]\n   path = /srv/a\n   comment = Team files\n"
+       "   valid users = alice, \"@Domain Users\"\n   browseable = no\n   max connections = 3\n\n[b]\n   path = /srv/b\n",
+       {{kModification, kShareClass, "a"},
+        {kModification, kSettingClass, "a"},
+        {kModification, kShareClass, "b"},
+        {kModification, kSettingClass, "b"}}},
+      {"an access list written another way is the same list", kTwoShares,
+       "[global]\n   workgroup = TEAM\n\n[a]\n   path = /srv/a\n   comment = Team files\n   valid users =\n\n"
+       "[b]\n   path = /srv/b\n   hosts allow = ,\n",
        {}},
       {"only comments, blanks and the order of lines change", kTwoShares,
        "# edited by hand\n[global]\nworkgroup = TEAM\n[a]\n; the team\n   comment = Team files\n   path = /srv/a\n"

@@ -91,6 +91,26 @@ const std::vector<Change>& Changes() {
          return t.CallMethod("ModifyExportedShare", Goal("Samba:" + share + "\"", "/etc/samba-new-path"));
        },
        {{"path", "/etc/samba-new-path"}}},
+      {"access lists: a quoted element, commas, a prefix, EXCEPT",
+       [](SambaReadingTest& t, const std::string& share) {
+         return t.CallMethod("ModifyExportedShare",
+                             Goal("Samba:" + share + "\";ValidUsers=alice,\"@Domain Users\" +unix;WriteList=bob"
+                                  ";HostsAllow=10.0.0.0/8 EXCEPT 10.1.1.1"));
+       },
+       {{"valid users", "alice \"@Domain Users\" +unix"}, {"write list", "bob"},
+        {"hosts allow", "10.0.0.0/8 EXCEPT 10.1.1.1"}}},
+      {"access booleans and the connection limit",
+       [](SambaReadingTest& t, const std::string& share) {
+         return t.CallMethod("ModifyExportedShare",
+                             Goal("Samba:" + share + "\";GuestOK=yes;GuestOnly=false;Browseable=no;MaxConnections=10"));
+       },
+       {{"guest ok", "Yes"}, {"guest only", "No"}, {"browseable", "No"}, {"max connections", "10"}}},
+      {"empty lists, and a list that goes on after a semicolon",
+       [](SambaReadingTest& t, const std::string& share) {
+         return t.CallMethod("ModifyExportedShare",
+                             Goal("Samba:" + share + "\";ValidUsers=;HostsDeny=;ReadList=a;b;AdminUsers=c"));
+       },
+       {{"valid users", ""}, {"hosts deny", ""}, {"read list", "a b"}, {"admin users", "c"}}},
       {"release", [](SambaReadingTest& t, const std::string& share) {
          return t.CallMethod("ReleaseExportedShare", TheShare(share));
        },
@@ -100,12 +120,16 @@ const std::vector<Change>& Changes() {
 }
 
 const Change kCreate = {
-    "create with ReadOnly=false and InheritACLs=true",
+    "create with ReadOnly=false, InheritACLs=true and access settings",
     [](SambaReadingTest& t, const std::string&) {
       return t.CallMethod("CreateExportedShare",
-                          Goal("Samba:fresh share\";Comment=new;ReadOnly=false;InheritACLs=true", "/etc/samba-new-path"));
+                          Goal("Samba:fresh share\";Comment=new;ReadOnly=false;InheritACLs=true;ValidUsers=alice @staff"
+                               ";InvalidUsers=;GuestOK=true;MaxConnections=5;HostsDeny=\"a b\"",
+                               "/etc/samba-new-path"));
     },
-    {{"path", "/etc/samba-new-path"}, {"comment", "new"}, {"read only", "No"}, {"inherit acls", "Yes"}}};
+    {{"path", "/etc/samba-new-path"}, {"comment", "new"}, {"read only", "No"}, {"inherit acls", "Yes"},
+     {"valid users", "alice @staff"}, {"invalid users", ""}, {"guest ok", "Yes"}, {"max connections", "5"},
+     {"hosts deny", "\"a b\""}}};
 
 TEST_F(SambaChangesTest, ChangesOfEveryFixtureShowInTestparmAndNothingElse) {
   if (!HaveTestparm()) GTEST_SKIP() << kNoTestparm;
@@ -156,7 +180,7 @@ TEST_F(SambaChangesTest, WhatSambaWouldNotServeIsRefused) {
     std::function<cmpihost::Outcome(SambaReadingTest&)> call;
   };
   sim_.WriteFile("/etc/samba-included/one.conf", "[inc]\n\tpath = /inc\n");
-  const std::vector<Case> cases = {
+  std::vector<Case> cases = {
       {"[globals] is the global section", "[globals]\n\tworkgroup = W\n[a]\n",
        [](SambaReadingTest& t) { return t.CallMethod("ReleaseExportedShare", TheShare("globals")); }},
       {"modify a share of an included file", "[a]\n\tinclude = /etc/samba-included/one.conf\n",
@@ -175,6 +199,21 @@ TEST_F(SambaChangesTest, WhatSambaWouldNotServeIsRefused) {
       {"a boolean that is no boolean word", "[a]\n",
        [](SambaReadingTest& t) { return t.CallMethod("ModifyExportedShare", Goal("Samba:a\";ReadOnly=maybe")); }},
   };
+  // Values of the access settings Samba would misread, or that would break
+  // the line; together with a good one, which is not made either.
+  for (const char* value : {"GuestOK=maybe", "Browseable=", "GuestOnly=2", "MaxConnections=-1",
+                            "MaxConnections=2147483648", "MaxConnections=0x10", "MaxConnections=", "ValidUsers=\"open",
+                            "HostsAllow=\"two  blanks\"", "WriteList=a\\", "AdminUsers=a\nb"}) {
+    cases.push_back({value, "[a]\n\tpath = /a\n",
+                     [value](SambaReadingTest& t) {
+                       return t.CallMethod("ModifyExportedShare", Goal(std::string("Samba:a\";GuestOK=yes;") + value));
+                     }});
+    cases.push_back({value, "[a]\n\tpath = /a\n",
+                     [value](SambaReadingTest& t) {
+                       return t.CallMethod("CreateExportedShare",
+                                           Goal(std::string("Samba:b\";") + value, "/etc/samba-included"));
+                     }});
+  }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Lay(c.smbConf);

@@ -5,6 +5,7 @@
 #include <strings.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <optional>
@@ -335,6 +336,48 @@ TEST_F(RegistryTest, AChangeThatFailsHalfWayIsUndone) {
     EXPECT_NE(outcome.status.message.value_or("").find(c.message), std::string::npos) << outcome.status.text();
     EXPECT_EQ(SmbConf(), smbConf);
     EXPECT_EQ(Listing(), listing);
+  }
+}
+
+// A change kept in the registry reaches the running smbd as one of smb.conf
+// does: a reload, and the share's connections closed when it narrows what
+// they may do or the share goes; a change undone reaches nothing.
+TEST_F(RegistryTest, ChangesInTheRegistryReachTheRunningServer) {
+  const std::vector<std::string> reload = {"all", "reload-config"};
+  const std::vector<std::string> close = {"smbd", "close-share", "regshare"};
+  sim_.SetSmbdPid(getpid());
+  sim_.FakeProgram("/usr/bin/smbcontrol");
+  sim_.ScriptCommand("smbcontrol", reload, 0, "");
+  for (const char* share : {"regshare", "new"}) {
+    sim_.ScriptCommand("smbcontrol", {"smbd", "close-share", share}, 0, "");
+    sim_.ScriptCommand("smbcontrol", {"--", "smbd", "close-share", share}, 0, "");
+  }
+  Lay(RegistryFixtures()[2]);  // config backend = registry
+  struct Case {
+    const char* what;
+    cmpihost::ValueList in;
+    const char* method;
+    std::vector<std::vector<std::string>> runs;
+  };
+  const std::vector<Case> cases = {
+      {"a comment, and writable", Goal("Samba:regshare\";Comment=x;ReadOnly=false"), "ModifyExportedShare",
+       {reload}},
+      {"read only, which narrows", Goal("Samba:regshare\";ReadOnly=true"), "ModifyExportedShare", {reload, close}},
+      {"a new share", Goal("Samba:new\"", "/etc/samba"), "CreateExportedShare", {reload}},
+      {"a share named as one there", Goal("Samba:NEW\"", "/etc/samba"), "CreateExportedShare", {}},
+      {"release", TheShare("regshare"), "ReleaseExportedShare", {reload, close}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    sim_.ClearCommands();
+    CallMethod(c.method, c.in);
+    std::vector<std::vector<std::string>> runs;
+    for (const simhost::CommandRecord& record : sim_.Commands()) {
+      if (record.program != "smbcontrol") continue;
+      runs.push_back(record.args);
+      runs.back().erase(std::remove(runs.back().begin(), runs.back().end(), "--"), runs.back().end());
+    }
+    EXPECT_EQ(runs, c.runs);
   }
 }
 

@@ -1,5 +1,6 @@
 #include "samba_fixtures.h"
 
+#include <algorithm>
 #include <random>
 #include <sstream>
 
@@ -16,6 +17,60 @@ ShareValues S(std::string name, std::string path, std::string comment = "", bool
   return {std::move(name), std::move(path), std::move(comment), readOnly, inheritAcls};
 }
 
+// `share` with the access values `access` in place of the defaults.
+ShareValues A(ShareValues share, const AccessValues& access) {
+  for (const auto& [parameter, elements] : access) share.access.at(parameter) = elements;
+  return share;
+}
+
+enum class Kind { List, Boolean, Number };
+
+struct AccessParameter {
+  const char* samba;
+  const char* property;
+  Kind kind;
+  const char* byDefault;  // a boolean's or number's
+};
+
+const AccessParameter kAccessParameters[] = {
+    {"valid users", "ValidUsers", Kind::List, ""},
+    {"invalid users", "InvalidUsers", Kind::List, ""},
+    {"read list", "ReadList", Kind::List, ""},
+    {"write list", "WriteList", Kind::List, ""},
+    {"admin users", "AdminUsers", Kind::List, ""},
+    {"guest ok", "GuestOK", Kind::Boolean, "No"},
+    {"guest only", "GuestOnly", Kind::Boolean, "No"},
+    {"browseable", "Browseable", Kind::Boolean, "Yes"},
+    {"hosts allow", "HostsAllow", Kind::List, ""},
+    {"hosts deny", "HostsDeny", Kind::List, ""},
+    {"max connections", "MaxConnections", Kind::Number, "0"},
+};
+
+// The access values of a share instance.
+AccessValues AccessOf(const cmpihost::ValueList& properties) {
+  AccessValues access;
+  for (const AccessParameter& parameter : kAccessParameters) {
+    std::vector<std::string>& elements = access[parameter.samba];
+    if (!properties.has(parameter.property)) {
+      elements = {"<absent>"};
+      continue;
+    }
+    const cmpihost::Value& value = properties.at(parameter.property);
+    switch (parameter.kind) {
+      case Kind::List:
+        for (const cmpihost::Value& element : value.asArray()) elements.push_back(element.asString());
+        break;
+      case Kind::Boolean:
+        elements = {value.asBool() ? "Yes" : "No"};
+        break;
+      case Kind::Number:
+        elements = {std::to_string(value.asUnsigned())};
+        break;
+    }
+  }
+  return access;
+}
+
 Served Shares(std::vector<ShareValues> shares, std::string workgroup = "WORKGROUP",
               std::string netbiosName = "SIMHOST") {
   return {std::move(shares), std::move(workgroup), std::move(netbiosName)};
@@ -28,9 +83,24 @@ std::string Lower(std::string text) {
 
 }  // namespace
 
+AccessValues DefaultAccess() {
+  AccessValues access;
+  for (const AccessParameter& parameter : kAccessParameters) {
+    access[parameter.samba] = parameter.kind == Kind::List ? std::vector<std::string>{}
+                                                           : std::vector<std::string>{parameter.byDefault};
+  }
+  return access;
+}
+
 void PrintTo(const ShareValues& s, std::ostream* out) {
   *out << "[" << s.name << "] path=" << s.path << " comment=" << s.comment << " ro=" << s.readOnly
        << " inherit=" << s.inheritAcls;
+  const AccessValues defaults = DefaultAccess();
+  for (const auto& [parameter, elements] : s.access) {
+    if (elements == defaults.at(parameter)) continue;
+    *out << " " << parameter << "=";
+    for (const std::string& element : elements) *out << "<" << element << ">";
+  }
 }
 
 void PrintTo(const Served& served, std::ostream* out) {
@@ -128,6 +198,64 @@ const std::vector<Fixture>& Fixtures() {
        "[global]\n\tworkgroup = lower\n[a]\n\tworkgroup = ignored\n\tnetbios name = ignored\n",
        {},
        Shares({S("a", "")}, "LOWER"), ""},
+      {"access parameters under every name; lists split at blanks, commas and semicolons",
+       "[a]\n\tvalid users = alice,@staff \"@Domain Users\" +unix &nis bob;carol\n\tinvalid users = root\n"
+       "\tread list = ro1, ro2\n\twrite list = \"a b\",c\n\tadmin users = adm\n\tpublic = yes\n"
+       "\tonly guest = yes\n\tbrowsable = no\n\tallow hosts = 10.0.0.0/8 EXCEPT 10.1.1.1, 192.168.1.\n"
+       "\tdeny hosts = ALL\n\tmax connections = 7\n"
+       "[b]\n\tGuest OK = yes\n\tguest only = no\n\tbrowseable = yes\n\thosts allow = 127.0.0.1\n"
+       "\thosts deny = 0.0.0.0/0\n\tMaxConnections = 0x10\n",
+       {},
+       Shares({A(S("a", ""), {{"valid users", {"alice", "@staff", "@Domain Users", "+unix", "&nis", "bob", "carol"}},
+                              {"invalid users", {"root"}},
+                              {"read list", {"ro1", "ro2"}},
+                              {"write list", {"a b", "c"}},
+                              {"admin users", {"adm"}},
+                              {"guest ok", {"Yes"}},
+                              {"guest only", {"Yes"}},
+                              {"browseable", {"No"}},
+                              {"hosts allow", {"10.0.0.0/8", "EXCEPT", "10.1.1.1", "192.168.1."}},
+                              {"hosts deny", {"ALL"}},
+                              {"max connections", {"7"}}}),
+               A(S("b", ""), {{"guest ok", {"Yes"}},
+                              {"hosts allow", {"127.0.0.1"}},
+                              {"hosts deny", {"0.0.0.0/0"}},
+                              {"max connections", {"16"}}})}), ""},
+      {"the global section's access values are the defaults of the shares after it; an empty list overrides",
+       "[a]\n\tpath = /a\n[global]\n\tvalid users = gu1, gu2\n\thosts deny = badhost\n\tguest ok = yes\n"
+       "\tmax connections = 3\n[b]\n\tpath = /b\n[c]\n\tvalid users =\n\thosts deny =\n\tpublic = no\n",
+       {},
+       Shares({S("a", "/a"),
+               A(S("b", "/b"), {{"valid users", {"gu1", "gu2"}}, {"hosts deny", {"badhost"}}, {"guest ok", {"Yes"}},
+                                {"max connections", {"3"}}}),
+               A(S("c", ""), {{"max connections", {"3"}}})}), ""},
+      {"double quotes in a list: dropped wherever they stand, no escapes, an open one runs to the end",
+       "[a]\n\tvalid users = a\"b c\"d \"x;y\",z 'q r' \"open  quote\n\twrite list = one \"\" \"\"two \\x\n"
+       "\tadmin users = abc \"\n",
+       {},
+       Shares({A(S("a", ""), {{"valid users", {"ab cd", "x;y", "z", "'q", "r'", "open quote"}},
+                              {"write list", {"one", "", "two", "\\x"}},
+                              {"admin users", {"abc", ""}}})}), ""},
+      {"max connections as Samba reads numbers; below 1 is no limit",
+       "[a]\n\tmax connections = abc\n[b]\n\tmax connections = -1\n[c]\n\tmax connections = 2147483648\n"
+       "[d]\n\tmax connections = 4294967297\n[e]\n\tmax connections = 12abc\n[f]\n\tmax connections =\n"
+       "[g]\n\tmax connections = 010\n",
+       {},
+       Shares({S("a", ""), S("b", ""), S("c", ""), A(S("d", ""), {{"max connections", {"1"}}}),
+               A(S("e", ""), {{"max connections", {"12"}}}), S("f", ""), A(S("g", ""), {{"max connections", {"8"}}})}),
+       ""},
+      {"the last line wins across synonyms; copy brings access values too",
+       "[a]\n\tguest ok = yes\n\tpublic = no\n\tallow hosts = one\n\thosts allow = two\n\tvalid users = x\n"
+       "[c]\n\tcopy = a\n\tvalid users = own\n[d]\n\tcopy = a\n",
+       {},
+       Shares({A(S("a", ""), {{"hosts allow", {"two"}}, {"valid users", {"x"}}}),
+               A(S("c", ""), {{"hosts allow", {"two"}}, {"valid users", {"own"}}}),
+               A(S("d", ""), {{"hosts allow", {"two"}}, {"valid users", {"x"}}})}), ""},
+      {"a malformed access boolean: Samba refuses the file, the line reads as absent",
+       "[a]\n\tbrowseable = no\n\tbrowseable = hidden\n[b]\n\tguest ok = yes\n",
+       {},
+       Shares({A(S("a", ""), {{"browseable", {"No"}}}), A(S("b", ""), {{"guest ok", {"Yes"}}})}),
+       "browseable = hidden"},
   };
   return fixtures;
 }
@@ -142,6 +270,14 @@ std::string GeneratedMix(unsigned seed) {
   const std::vector<std::string> path = {"path", "Path", "directory"};
   const std::vector<std::string> words = {"yes", "no", "True", "false", "1", "0", "ON", "off"};
   const std::vector<std::string> indent = {"", "\t", "  "};
+  const std::vector<std::string> listNames = {"valid users", "Invalid Users", "read list", "writelist", "admin users",
+                                              "hosts allow", "allow hosts", "hosts deny", "deny hosts"};
+  // No list of one empty element: testparm prints it as an empty list.
+  const std::vector<std::string> lists = {"alice, @staff", "\"@Domain Users\" bob", "+unix;&nis", "",
+                                          "10.0.0.0/8 EXCEPT 10.1.1.1", "a\"b c\"d", "x , y", "\"\" z"};
+  const std::vector<std::string> booleanNames = {"guest ok", "public", "guest only", "only guest", "browseable",
+                                                 "Browsable"};
+  const std::vector<std::string> numbers = {"0", "7", "0x10", "-1", "abc", ""};
   std::vector<std::string> made;
 
   std::ostringstream out;
@@ -154,7 +290,7 @@ std::string GeneratedMix(unsigned seed) {
     const int lines = 1 + static_cast<int>(random() % 5);
     for (int l = 0; l < lines; ++l) {
       out << pick(indent);
-      switch (random() % 7) {
+      switch (random() % 9) {
         case 0:
           out << pick(readOnly) << " = " << pick(words) << "\n";
           break;
@@ -183,6 +319,16 @@ std::string GeneratedMix(unsigned seed) {
         case 5:
           out << "; read only = maybe\n";
           break;
+        case 6:
+          out << pick(listNames) << " = " << pick(lists) << "\n";
+          break;
+        case 7:
+          if (random() % 2) {
+            out << pick(booleanNames) << " = " << pick(words) << "\n";
+          } else {
+            out << "max connections = " << pick(numbers) << "\n";
+          }
+          break;
         default:
           out << "valid users = @staff\n";
           break;
@@ -199,12 +345,45 @@ Served FromTestparm(const TestparmResult& result) {
   served.workgroup = global.count("workgroup") ? global.at("workgroup") : "";
   served.netbiosName = global.count("netbios name") ? global.at("netbios name") : "";
   for (const std::string& share : result.shareOrder) {
-    served.shares.push_back({share, SambaValue(result, share, "path").value_or("?"),
-                             SambaValue(result, share, "comment").value_or("?"),
-                             SambaValue(result, share, "read only") == std::optional<std::string>("Yes"),
-                             SambaValue(result, share, "inherit acls") == std::optional<std::string>("Yes")});
+    ShareValues values{share, SambaValue(result, share, "path").value_or("?"),
+                       SambaValue(result, share, "comment").value_or("?"),
+                       SambaValue(result, share, "read only") == std::optional<std::string>("Yes"),
+                       SambaValue(result, share, "inherit acls") == std::optional<std::string>("Yes")};
+    for (const AccessParameter& parameter : kAccessParameters) {
+      const std::optional<std::string> printed = SambaValue(result, share, parameter.samba);
+      std::vector<std::string>& elements = values.access[parameter.samba];
+      if (!printed) {
+        elements = {"<not printed>"};
+      } else if (parameter.kind == Kind::List) {
+        elements = TestparmListElements(*printed);
+      } else if (parameter.kind == Kind::Number) {
+        elements = {std::to_string(std::max(0, std::stoi(*printed)))};
+      } else {
+        elements = {*printed};
+      }
+    }
+    served.shares.push_back(std::move(values));
   }
   return served;
+}
+
+std::vector<std::string> TestparmListElements(const std::string& printed) {
+  std::vector<std::string> elements;
+  if (printed.empty()) return elements;
+  std::string element;
+  bool quoted = false;
+  for (char c : printed) {
+    if (c == '"') {
+      quoted = !quoted;
+    } else if (c == ' ' && !quoted) {
+      elements.push_back(std::move(element));
+      element.clear();
+    } else {
+      element += c;
+    }
+  }
+  elements.push_back(std::move(element));
+  return elements;
 }
 
 std::string WithoutLine(const std::string& text, const std::string& line) {
@@ -239,7 +418,7 @@ Served SambaReadingTest::FromProviders() {
     const cmpihost::ValueList& p = share.properties;
     served.shares.push_back({p.at("ElementName").asString(), p.at("PathName").asString(),
                              p.at("Comment").asString(), p.at("ReadOnly").asBool(),
-                             p.at("InheritACLs").asBool()});
+                             p.at("InheritACLs").asBool(), AccessOf(p)});
   }
   const cmpihost::Outcome service =
       service_.enumInstances(Admin(), {kNameSpace, "VLX_SambaFileExportService"});

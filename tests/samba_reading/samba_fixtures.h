@@ -18,15 +18,23 @@ namespace samba_reading {
 
 inline constexpr const char* kSmbConf = "/etc/samba/smb.conf";
 
+// The access parameters by their Samba names, each with its elements: a
+// list's, or the one word of a boolean ("Yes", "No") or of the connection
+// limit ("7"; Samba takes any value below 1 for no limit, shown as "0").
+using AccessValues = std::map<std::string, std::vector<std::string>>;
+// Samba's defaults.
+AccessValues DefaultAccess();
+
 struct ShareValues {
   std::string name;
   std::string path;
   std::string comment;
   bool readOnly = true;
   bool inheritAcls = false;
+  AccessValues access = DefaultAccess();
   bool operator==(const ShareValues& o) const {
     return name == o.name && path == o.path && comment == o.comment && readOnly == o.readOnly &&
-           inheritAcls == o.inheritAcls;
+           inheritAcls == o.inheritAcls && access == o.access;
   }
 };
 void PrintTo(const ShareValues& share, std::ostream* out);
@@ -58,6 +66,11 @@ std::string GeneratedMix(unsigned seed);
 
 // What testparm says Samba serves.
 Served FromTestparm(const TestparmResult& result);
+// The elements of a list as testparm prints it: separated by one blank, an
+// element holding a blank in double quotes (so that an empty element shows
+// as nothing between two blanks; a list of one empty element prints as an
+// empty list does).
+std::vector<std::string> TestparmListElements(const std::string& printed);
 
 // `text` without its lines that contain `line`.
 std::string WithoutLine(const std::string& text, const std::string& line);

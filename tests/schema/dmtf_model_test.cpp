@@ -47,6 +47,12 @@ TEST(DmtfModel, EachClassDerivesFromTheClassGenericClientsAskFor) {
       {"VLX_SambaElementSettingDataAssn", "CIM_ElementSettingData", "CIM_ElementSettingData"},
       {"VLX_SambaServiceAffectsElementAssn", "CIM_ServiceAffectsElement",
        "CIM_ServiceAffectsElement"},
+      {"VLX_SambaSession", "CIM_NetworkPipe", "CIM_ManagedElement"},
+      {"VLX_SambaShareConnection", "CIM_NetworkPipe", "CIM_ManagedElement"},
+      {"VLX_SambaOpenFile", "CIM_LogicalElement", "CIM_ManagedElement"},
+      {"VLX_SambaShareConnectionAssn", "CIM_Dependency", "CIM_Dependency"},
+      {"VLX_SambaSessionConnectionAssn", "CIM_NetworkPipeComposition", "CIM_AbstractComponent"},
+      {"VLX_SambaSessionOpenFileAssn", "CIM_Dependency", "CIM_Dependency"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.ourClass);
@@ -94,8 +100,14 @@ TEST(DmtfModel, InheritedMembersKeepTheirTypesAndKeys) {
         }
       }
     }
+    // A class keeps the keys its superclasses declare; below superclasses
+    // that declare none (CIM_LogicalElement) it declares its own.
     const std::vector<std::string> keys = ours.keyNames();
-    EXPECT_EQ(std::set<std::string>(keys.begin(), keys.end()), inheritedKeys);
+    if (inheritedKeys.empty()) {
+      EXPECT_FALSE(keys.empty());
+    } else {
+      EXPECT_EQ(std::set<std::string>(keys.begin(), keys.end()), inheritedKeys);
+    }
   }
 }
 

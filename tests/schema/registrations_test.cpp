@@ -158,7 +158,8 @@ TEST(Registrations, TypesAreTheEntryPointsTheLibraryExports) {
 
 // No library offers a provider that goes unregistered, and every provider is
 // registered in the library that carries it alone, named after it; the
-// indication provider, which only libvantrel carries, in libvantrel.
+// providers that only libvantrel carries (the indication provider, those of
+// who is connected), in libvantrel.
 TEST(Registrations, NameEveryProviderAndLibraryThatIsBuilt) {
   std::set<std::string> registeredProviders;
   std::set<std::string> registeredLocations;
@@ -183,12 +184,12 @@ TEST(Registrations, NameEveryProviderAndLibraryThatIsBuilt) {
   EXPECT_EQ(exportedProviders, registeredProviders);
 }
 
-TEST(Schema, DeclaresTheFiveClassesWithTheirKeysAndMethods) {
+TEST(Schema, DeclaresTheClassesWithTheirKeysAndMethods) {
   const std::vector<MofClass> classes =
       ReadMofClasses(ReadTextFile(kSchemaDir + "/VLX_SambaProviders.mof"));
   std::map<std::string, const MofClass*> byName;
   for (const MofClass& c : classes) byName[c.name] = &c;
-  ASSERT_EQ(byName.size(), 5u);
+  ASSERT_EQ(byName.size(), 11u);
 
   using Keys = std::vector<std::string>;
   const std::map<std::string, Keys> expectedKeys = {
@@ -197,7 +198,13 @@ TEST(Schema, DeclaresTheFiveClassesWithTheirKeysAndMethods) {
       {"VLX_SambaFileExportService",
        {"SystemCreationClassName", "SystemName", "CreationClassName", "Name"}},
       {"VLX_SambaElementSettingDataAssn", {"ManagedElement", "SettingData"}},
-      {"VLX_SambaServiceAffectsElementAssn", {"AffectedElement", "AffectingElement"}}};
+      {"VLX_SambaServiceAffectsElementAssn", {"AffectedElement", "AffectingElement"}},
+      {"VLX_SambaSession", {"InstanceID"}},
+      {"VLX_SambaShareConnection", {"InstanceID"}},
+      {"VLX_SambaOpenFile", {"InstanceID"}},
+      {"VLX_SambaShareConnectionAssn", {"Antecedent", "Dependent"}},
+      {"VLX_SambaSessionConnectionAssn", {"GroupComponent", "PartComponent"}},
+      {"VLX_SambaSessionOpenFileAssn", {"Antecedent", "Dependent"}}};
   for (const auto& [name, keys] : expectedKeys) {
     SCOPED_TRACE(name);
     ASSERT_EQ(byName.count(name), 1u);
@@ -212,28 +219,37 @@ TEST(Schema, DeclaresTheFiveClassesWithTheirKeysAndMethods) {
     }
   }
 
-  const MofClass& service = *byName.at("VLX_SambaFileExportService");
   struct Param {
     std::string name, type;
     bool isRef;
   };
-  const std::map<std::string, std::vector<Param>> expectedMethods = {
-      {"CreateExportedShare", {{"goal", "string", false}, {"SharedElementPath", "string", false}}},
-      {"ModifyExportedShare", {{"goal", "string", false}, {"SharedElementPath", "string", false}}},
-      {"ReleaseExportedShare", {{"TheShare", "VLX_SambaFileShare", true}}},
-      {"StartService", {}},
-      {"StopService", {}}};
-  EXPECT_EQ(service.methods.size(), expectedMethods.size());
-  for (const auto& [name, params] : expectedMethods) {
-    SCOPED_TRACE(name);
-    const MofMethod* method = service.method(name);
-    ASSERT_NE(method, nullptr);
-    EXPECT_EQ(method->returnType, "uint32");
-    ASSERT_EQ(method->parameters.size(), params.size());
-    for (std::size_t i = 0; i < params.size(); ++i) {
-      EXPECT_EQ(method->parameters[i].name, params[i].name);
-      EXPECT_EQ(method->parameters[i].type, params[i].type);
-      EXPECT_EQ(method->parameters[i].isRef, params[i].isRef);
+  using Methods = std::map<std::string, std::vector<Param>>;
+  const std::map<std::string, Methods> expectedMethodsByClass = {
+      {"VLX_SambaFileExportService",
+       {{"CreateExportedShare", {{"goal", "string", false}, {"SharedElementPath", "string", false}}},
+        {"ModifyExportedShare", {{"goal", "string", false}, {"SharedElementPath", "string", false}}},
+        {"ReleaseExportedShare", {{"TheShare", "VLX_SambaFileShare", true}}},
+        {"StartService", {}},
+        {"StopService", {}},
+        {"DisconnectShareClients", {{"TheShare", "VLX_SambaFileShare", true}}}}},
+      {"VLX_SambaSession", {{"ForceClose", {}}}}};
+  for (const auto& [name, c] : byName) {
+    EXPECT_EQ(c->methods.empty(), expectedMethodsByClass.count(name) == 0) << name;
+  }
+  for (const auto& [className, expectedMethods] : expectedMethodsByClass) {
+    const MofClass& owner = *byName.at(className);
+    EXPECT_EQ(owner.methods.size(), expectedMethods.size()) << className;
+    for (const auto& [name, params] : expectedMethods) {
+      SCOPED_TRACE(className + "." + name);
+      const MofMethod* method = owner.method(name);
+      ASSERT_NE(method, nullptr);
+      EXPECT_EQ(method->returnType, "uint32");
+      ASSERT_EQ(method->parameters.size(), params.size());
+      for (std::size_t i = 0; i < params.size(); ++i) {
+        EXPECT_EQ(method->parameters[i].name, params[i].name);
+        EXPECT_EQ(method->parameters[i].type, params[i].type);
+        EXPECT_EQ(method->parameters[i].isRef, params[i].isRef);
+      }
     }
   }
 }

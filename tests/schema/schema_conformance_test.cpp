@@ -2,6 +2,7 @@
 // checks instances and paths against the schema: every class, property, key
 // and reference declared, with the type the provider gives it.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -53,7 +54,8 @@ CMPIType CmpiTypeOf(const MofProperty& declared) {
       {"sint32", CMPI_sint32}, {"sint64", CMPI_sint64},   {"real32", CMPI_real32},
       {"real64", CMPI_real64}, {"char16", CMPI_char16}};
   const auto found = kTypes.find(declared.type);
-  return found == kTypes.end() ? CMPI_null : found->second;
+  if (found == kTypes.end()) return CMPI_null;
+  return declared.isArray ? static_cast<CMPIType>(found->second | CMPI_ARRAY) : found->second;
 }
 
 // What one provider returned for one request, for the checks below.
@@ -84,7 +86,32 @@ class SchemaConformance : public ::testing::Test {
                               "Install Date: Mon Aug  9 14:58:08 2010\n");
     simulation_.ScriptCommand("net", {"getlocalsid"}, 0,
                               "SID for domain ALPHA is: S-1-5-21-1-2-3\n");
+
+    // One client connected to docs with a file open, served by a process
+    // that has ended already, so that ForceClose finds it gone at once.
+    clientPid_ = fork();
+    if (clientPid_ == 0) _exit(0);
+    const std::string pid = std::to_string(clientPid_);
+    const std::string process = "\"server_id\": {\"pid\": \"" + pid + "\", \"unique_id\": \"99\"}";
+    const std::string protection =
+        "\"encryption\": {\"cipher\": \"-\", \"degree\": \"none\"}, "
+        "\"signing\": {\"cipher\": \"AES-128-GMAC\", \"degree\": \"partial\"}";
+    simulation_.ScriptCommand(
+        "smbstatus", {"--json"}, 0,
+        "{\"sessions\": {\"11\": {" + process + ", \"uid\": 1000, \"username\": \"ann\", "
+        "\"groupname\": \"staff\", \"remote_machine\": \"beta\", "
+        "\"hostname\": \"ipv4:192.0.2.7:50912\", \"session_dialect\": \"SMB3_11\", " + protection + "}}, "
+        "\"tcons\": {\"21\": {" + process + ", \"service\": \"docs\", \"session_id\": \"11\", "
+        "\"machine\": \"beta\", \"connected_at\": \"2026-12-13T07:01:41.934276+00:00\", " + protection + "}}, "
+        "\"open_files\": {\"/srv/docs/a.txt\": {\"service_path\": \"/srv/docs\", \"filename\": \"a.txt\", "
+        "\"opens\": {\"" + pid + "/3\": {" + process + ", \"uid\": 1000, \"share_file_id\": \"3\", "
+        "\"sharemode\": {\"READ\": true}, \"access_mask\": {\"READ_DATA\": true}, "
+        "\"oplock\": {}, \"lease\": {}, \"opened_at\": \"2026-12-13T07:01:41.934864+00:00\"}}}}}");
+    simulation_.ScriptCommand("smbcontrol", {"--", pid, "shutdown"}, 0, "");
+    simulation_.ScriptCommand("smbcontrol", {"--", "smbd", "close-share", "docs"}, 0, "");
   }
+
+  ~SchemaConformance() override { waitpid(clientPid_, nullptr, 0); }
 
   const MofClass* Class(const std::string& name) const {
     const auto found = classes_.find(name);
@@ -147,9 +174,16 @@ class SchemaConformance : public ::testing::Test {
               in.set("SharedElementPath", "/etc/samba");
             } else if (method.name == "ModifyExportedShare") {
               in.set("goal", "Samba:docsx;Comment=changed");
+            } else if (method.name == "DisconnectShareClients") {
+              in.set("TheShare", Value::Ref(ObjectPath(kNameSpace, "VLX_SambaFileShare")
+                                                .key("InstanceID", "Samba:docs")));
             }
+            const ObjectPath target =
+                method.name == "ForceClose"
+                    ? ObjectPath(kNameSpace, r.className).key("InstanceID", "Samba:session:11:99")
+                    : classPath;
             record(r, "invokeMethod " + method.name,
-                   mi.invokeMethod(root_, classPath, method.name, in));
+                   mi.invokeMethod(root_, target, method.name, in));
           }
         }
       }
@@ -211,6 +245,7 @@ class SchemaConformance : public ::testing::Test {
   std::vector<SfcbRegistration> registrations_;
   // Class -> the properties and keys that came back and were checked.
   std::map<std::string, std::set<std::string>> seen_;
+  pid_t clientPid_ = -1;
 };
 
 TEST_F(SchemaConformance, EverythingTheProvidersReturnIsDeclared) {
@@ -270,15 +305,22 @@ TEST_F(SchemaConformance, SuperclassNamesReachTheClassesBelowThem) {
     for (const std::string& superclass : SuperclassesOf(name, model)) named.insert(superclass);
   }
 
-  const auto found = std::find_if(registrations_.begin(), registrations_.end(),
-                                  [](const SfcbRegistration& r) { return r.provider == "vantrel"; });
-  ASSERT_NE(found, registrations_.end());
-  cmpihost::Library& vantrel = LibraryOf(*found);
-  cmpihost::InstanceMI instances = vantrel.instanceMI("vantrel");
-  cmpihost::AssociationMI associations = vantrel.associationMI("vantrel");
+  // Every association provider, with its instance and association interfaces.
+  std::vector<std::pair<cmpihost::InstanceMI, cmpihost::AssociationMI>> providers;
+  std::set<std::string> seenProviders;
+  for (const SfcbRegistration& r : registrations_) {
+    if (!r.types.count("association") || !seenProviders.insert(r.provider).second) continue;
+    cmpihost::Library& library = LibraryOf(r);
+    providers.emplace_back(library.instanceMI(r.provider), library.associationMI(r.provider));
+  }
+  ASSERT_EQ(providers.size(), 2u);
   const ObjectPath share = ObjectPath(kNameSpace, "VLX_SambaFileShare").key("InstanceID", "Samba:docs");
-  const ObjectPath setting =
-      ObjectPath(kNameSpace, "VLX_SambaExportedFileShareSetting").key("InstanceID", "Samba:docs");
+  // A share, its setting, and the session of the one client and its connection.
+  const std::vector<ObjectPath> sources = {
+      share,
+      ObjectPath(kNameSpace, "VLX_SambaExportedFileShareSetting").key("InstanceID", "Samba:docs"),
+      ObjectPath(kNameSpace, "VLX_SambaSession").key("InstanceID", "Samba:session:11:99"),
+      ObjectPath(kNameSpace, "VLX_SambaShareConnection").key("InstanceID", "Samba:connection:21:99")};
   const auto classesOf = [](const std::vector<ObjectPath>& paths) {
     std::set<std::string> names;
     for (const ObjectPath& path : paths) names.insert(path.className);
@@ -293,17 +335,33 @@ TEST_F(SchemaConformance, SuperclassNamesReachTheClassesBelowThem) {
       if (!IsSameOrSubclass(ours, name, model)) continue;
       (c.isAssociation ? associationsBelow : objectsBelow).insert(ours);
     }
-    EXPECT_EQ(classesOf(instances.enumInstanceNames(root_, ObjectPath(kNameSpace, name)).paths()),
-              associationsBelow);
-    EXPECT_EQ(classesOf(associations.referenceNames(root_, share, name).paths()), associationsBelow);
-
+    std::set<std::string> enumerated;
+    std::set<std::string> referenced;
+    std::set<std::string> reached;
     cmpihost::AssocFilter filter;
     filter.resultClass = name;
-    std::set<std::string> reached = classesOf(associations.associatorNames(root_, share, filter).paths());
-    for (const std::string& c :
-         classesOf(associations.associatorNames(root_, setting, filter).paths())) {
-      reached.insert(c);
+    for (auto& [instances, associations] : providers) {
+      for (const std::string& c :
+           classesOf(instances.enumInstanceNames(root_, ObjectPath(kNameSpace, name)).paths())) {
+        enumerated.insert(c);
+      }
+      for (const std::string& c : classesOf(associations.referenceNames(root_, share, name).paths())) {
+        referenced.insert(c);
+      }
+      for (const ObjectPath& source : sources) {
+        for (const std::string& c :
+             classesOf(associations.associatorNames(root_, source, filter).paths())) {
+          reached.insert(c);
+        }
+      }
     }
+    EXPECT_EQ(enumerated, associationsBelow);
+    // A share takes part in the associations of every class but the
+    // session's two.
+    std::set<std::string> shareAssociations = associationsBelow;
+    shareAssociations.erase("VLX_SambaSessionConnectionAssn");
+    shareAssociations.erase("VLX_SambaSessionOpenFileAssn");
+    EXPECT_EQ(referenced, shareAssociations);
     EXPECT_EQ(reached, objectsBelow);
   }
 }

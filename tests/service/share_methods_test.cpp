@@ -159,6 +159,46 @@ TEST_F(ShareMethodsTest, ModifyAddsMissingLinesInEditOrder) {
                                                      "\tread only = Yes", "\tinherit acls = No"}));
 }
 
+// The access settings: lists written as Samba's list syntax, one blank
+// between elements and quotes where an element needs them; booleans as Yes
+// or No; the limit in decimal; missing lines in the order of the
+// properties; every line of a parameter under any name, one that already
+// says so staying as written.
+TEST_F(ShareMethodsTest, AccessSettingsInTheGoal) {
+  struct Case {
+    const char* what;
+    const char* method;
+    std::string before;
+    ValueList in;
+    std::string share;
+    std::vector<std::string> lines;
+  };
+  const std::vector<Case> cases = {
+      {"modify: a list with a quoted element, a boolean, the limit, an empty list", "ModifyExportedShare",
+       kInitialConf, Goal("Samba:docs\";MaxConnections=007;HostsDeny=;GuestOK=on;ValidUsers=alice, \"@Domain Users\""),
+       "docs",
+       {"\tpath = /run/shares/docs", "\tcomment = Team files", "\tvalid users = alice \"@Domain Users\"",
+        "\tguest ok = Yes", "\thosts deny = ", "\tmax connections = 7"}},
+      {"modify: every line under any name; the same list written otherwise stays", "ModifyExportedShare",
+       "[docs]\n\tpublic = no\n\tguest ok = yes\n\tallow hosts = a, b\n\tmax connections = 0x10\n",
+       Goal("Samba:docs\";GuestOK=no;HostsAllow=a b;MaxConnections=16"), "docs",
+       {"\tpublic = no", "\tguest ok = No", "\tallow hosts = a, b", "\tmax connections = 0x10"}},
+      {"modify: a list that goes on after a semicolon, a later key replacing an earlier one", "ModifyExportedShare",
+       kInitialConf, Goal("Samba:docs\";ReadList=x;ReadList=a;\"b;c\";InvalidUsers=root"), "docs",
+       {"\tpath = /run/shares/docs", "\tcomment = Team files", "\tinvalid users = root", "\tread list = a \"b;c\""}},
+      {"create: after path and comment, in the order of the properties", "CreateExportedShare", kInitialConf,
+       Goal("Samba:new\";Browseable=false;WriteList=bob;Comment=c;ReadOnly=yes;AdminUsers=", kNewDir), "new",
+       {"\tpath = /run/shares/new", "\tcomment = c", "\tread only = Yes", "\twrite list = bob",
+        "\tadmin users = ", "\tbrowseable = No"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteSmbConf(c.before);
+    EXPECT_EQ(Succeeds(c.method, c.in), kZero);
+    EXPECT_EQ(Lines(c.share), c.lines);
+  }
+}
+
 TEST_F(ShareMethodsTest, ReleaseRemovesTheShareItsInstanceIdNames) {
   struct Case {
     const char* name;
@@ -306,6 +346,31 @@ TEST_F(ShareMethodsTest, RefusedInputsLeaveTheFileUntouched) {
        Goal("Samba:docs\";Comment=x\ninclude = /tmp/x", kNewDir), lineBreak},
       {"modify: carriage return in a flag", "ModifyExportedShare",
        Goal("Samba:docs\";ReadOnly=yes\r;Comment=x"), lineBreak},
+      {"modify: an access boolean that is no boolean word", "ModifyExportedShare",
+       Goal("Samba:docs\";Comment=x;GuestOK=maybe"),
+       Failed(CMPI_RC_ERR_INVALID_PARAMETER, "\"maybe\" is no boolean for guest ok (yes, no, true, false, 1, 0, on, off)")},
+      {"modify: an empty access boolean", "ModifyExportedShare", Goal("Samba:docs\";Browseable="),
+       Failed(CMPI_RC_ERR_INVALID_PARAMETER, "\"\" is no boolean for browseable (yes, no, true, false, 1, 0, on, off)")},
+      {"modify: a limit out of range", "ModifyExportedShare", Goal("Samba:docs\";MaxConnections=4294967295"),
+       Failed(CMPI_RC_ERR_INVALID_PARAMETER,
+              "\"4294967295\" is no number from 0 to 2147483647 for max connections")},
+      {"modify: a limit that is no decimal number", "ModifyExportedShare", Goal("Samba:docs\";MaxConnections=0x10"),
+       Failed(CMPI_RC_ERR_INVALID_PARAMETER, "\"0x10\" is no number from 0 to 2147483647 for max connections")},
+      {"modify: a quote left open", "ModifyExportedShare", Goal("Samba:docs\";ValidUsers=\"@Domain Users"),
+       Failed(CMPI_RC_ERR_INVALID_PARAMETER,
+              "\"\"@Domain Users\" is no list for valid users: a double quote is not closed")},
+      {"modify: a run of blanks in a quoted element", "ModifyExportedShare",
+       Goal("Samba:docs\";WriteList=\"a  b\""),
+       Failed(CMPI_RC_ERR_INVALID_PARAMETER, "\"\"a  b\"\" is no list for write list: Samba would read a run of "
+                                             "blanks inside a list element as one blank")},
+      {"modify: a line feed in a list", "ModifyExportedShare", Goal("Samba:docs\";HostsAllow=a\nb"), lineBreak},
+      {"modify: a list ending in a backslash", "ModifyExportedShare", Goal("Samba:docs\";HostsDeny=a\\"),
+       Failed(CMPI_RC_ERR_INVALID_PARAMETER, "Share parameters must not end with a backslash")},
+      {"create: an access value Samba would misread", "CreateExportedShare",
+       Goal("Samba:new\";GuestOnly=2", kNewDir),
+       Failed(CMPI_RC_ERR_INVALID_PARAMETER, "\"2\" is no boolean for guest only (yes, no, true, false, 1, 0, on, off)")},
+      {"create: a line feed in a list", "CreateExportedShare", Goal("Samba:new\";AdminUsers=a\n[x]", kNewDir),
+       lineBreak},
       {"release: no share", "ReleaseExportedShare", ValueList{},
        Failed(CMPI_RC_ERR_FAILED, "Parameter TheShare is missing")},
       {"release: share as text", "ReleaseExportedShare", shareString,

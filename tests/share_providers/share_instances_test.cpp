@@ -3,6 +3,7 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -42,6 +43,12 @@ NamedValue Text(const std::string& name, const std::string& value) {
   return {name, Value::String(value)};
 }
 NamedValue Flag(const std::string& name, bool value) { return {name, Value::Boolean(value)}; }
+NamedValue List(const std::string& name, const std::vector<std::string>& elements) {
+  std::vector<Value> values;
+  for (const std::string& element : elements) values.push_back(Value::String(element));
+  return {name, Value::Array(CMPI_string, values)};
+}
+NamedValue Number(const std::string& name, std::uint32_t value) { return {name, Value::Uint32(value)}; }
 
 struct PropertyCase {
   std::string what;
@@ -49,21 +56,47 @@ struct PropertyCase {
   std::vector<NamedValue> expected;  // after the identity, in order
 };
 
-// The four parameters as Samba takes them, in the order the instance gets
-// them; Samba's defaults are an empty path and comment, read only and no
-// inherited ACLs.
+// The parameters as Samba takes them, in the order the instance gets them:
+// the four given, and the access values, Samba's defaults where `access`
+// gives none. Samba's defaults are an empty path and comment, read only and
+// no inherited ACLs, empty lists, no guests, listed, no connection limit.
 std::vector<NamedValue> Share(const std::string& path, const std::string& comment, bool readOnly = true,
-                              bool inheritACLs = false) {
-  return {Text("PathName", path), Text("Comment", comment), Flag("ReadOnly", readOnly),
-          Flag("InheritACLs", inheritACLs)};
+                              bool inheritACLs = false, const std::vector<NamedValue>& access = {}) {
+  std::vector<NamedValue> values = {Text("PathName", path), Text("Comment", comment), Flag("ReadOnly", readOnly),
+                                    Flag("InheritACLs", inheritACLs),
+                                    List("ValidUsers", {}), List("InvalidUsers", {}), List("ReadList", {}),
+                                    List("WriteList", {}), List("AdminUsers", {}), Flag("GuestOK", false),
+                                    Flag("GuestOnly", false), Flag("Browseable", true), List("HostsAllow", {}),
+                                    List("HostsDeny", {}), Number("MaxConnections", 0)};
+  for (const NamedValue& given : access) {
+    for (NamedValue& value : values) {
+      if (value.name == given.name) value = given;
+    }
+  }
+  return values;
 }
+
+std::vector<NamedValue> Access(const std::vector<NamedValue>& access) { return Share("", "", true, false, access); }
 
 const std::vector<PropertyCase> kPropertyCases = {
     {"the four parameters",
      "comment = Team files\npath = /srv/team\nread only = Yes\ninherit acls = no\n",
      Share("/srv/team", "Team files", true, false)},
     {"no parameter at all: Samba's defaults", "", Share("", "")},
-    {"only other parameters", "browseable = yes\nvalid users = @staff\n", Share("", "")},
+    {"only parameters the classes do not show", "server string = x\nforce user = nobody\n", Share("", "")},
+    {"access parameters: lists, booleans, the connection limit",
+     "valid users = @staff, bob\ninvalid users = \"Domain Guests\"\nread list = r\nwrite list = w1;w2\n"
+     "admin users = root\nguest ok = yes\nguest only = on\nbrowseable = no\n"
+     "hosts allow = 10.0.0.0/8 EXCEPT 10.0.0.1\nhosts deny = ALL\nmax connections = 25\n",
+     Access({List("ValidUsers", {"@staff", "bob"}), List("InvalidUsers", {"Domain Guests"}), List("ReadList", {"r"}),
+             List("WriteList", {"w1", "w2"}), List("AdminUsers", {"root"}), Flag("GuestOK", true),
+             Flag("GuestOnly", true), Flag("Browseable", false),
+             List("HostsAllow", {"10.0.0.0/8", "EXCEPT", "10.0.0.1"}), List("HostsDeny", {"ALL"}),
+             Number("MaxConnections", 25)})},
+    {"access synonyms; a limit below 1 is no limit",
+     "public = yes\nonly guest = yes\nbrowsable = no\nallow hosts = h1\ndeny hosts = h2\nmax connections = -5\n",
+     Access({Flag("GuestOK", true), Flag("GuestOnly", true), Flag("Browseable", false), List("HostsAllow", {"h1"}),
+             List("HostsDeny", {"h2"})})},
     {"tabs, blanks and carriage returns around key and value; runs of blanks count as one",
      "\tpath   =   /srv/with  tabs \r\n  comment\t=\tspaced out\t\r\n",
      Share("/srv/with tabs", "spaced out")},

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "conf/samba_conf_file.h"
+#include "access_lines.h"
 #include "shares/share_access.h"
 #include "simulated_host.h"
 
@@ -39,7 +40,7 @@ std::vector<std::string> GlobalLines(const std::string& workgroup) {
 }
 
 std::vector<std::string> ShareLinesOf(const std::string& path, const std::string& comment = "") {
-  return {"path = " + path, "comment = " + comment, "read only = Yes", "inherit acls = No"};
+  return WithAccessDefaults({"path = " + path, "comment = " + comment, "read only = Yes", "inherit acls = No"});
 }
 
 // Many lines, and one longer than any block a reader might use.

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "access_lines.h"
+#include "conf/samba_parameters.h"
 #include "shares/share_access.h"
 #include "simulated_host.h"
 
@@ -66,7 +68,8 @@ TEST(ShareQueriesTest, EveryMatchingRuleOnOneFile) {
   // The name goes back as the caller wrote it; the lines are the share's
   // parameters as Samba takes them, the last line winning.
   EXPECT_EQ(InfoOf("DATA"), (std::vector<ShareLines>{
-                                {"DATA", {"path = /srv/Data2", "comment = ", "read only = Yes", "inherit acls = No"}}}));
+                                {"DATA", WithAccessDefaults({"path = /srv/Data2", "comment = ", "read only = Yes",
+                                                             "inherit acls = No"})}}));
   EXPECT_EQ(InfoOf("global"), (std::vector<ShareLines>{{"global", {"workgroup = W", "netbios name = SIMHOST"}}}));
   EXPECT_EQ(InfoOf("nothing"), (std::vector<ShareLines>{{"nothing", {}}}));
 
@@ -202,7 +205,7 @@ TEST(ShareQueriesTest, SharesWithInfoScalesToALargeServer) {
       &count);
   const auto elapsed = std::chrono::steady_clock::now() - start;
   EXPECT_EQ(count.shares, 100000u);
-  EXPECT_EQ(count.lines, 4 * 100000u);  // the four parameters of each
+  EXPECT_EQ(count.lines, kShareParameterCount * 100000u);  // every share parameter of each
   EXPECT_LT(elapsed, std::chrono::seconds(10));
 }
 

@@ -81,6 +81,13 @@ public:
     explicit CmpiBooleanData(bool value);
 };
 
+// An array of strings made through the broker from copies of `count` texts,
+// none of them nullptr; `count` may be 0.
+class CmpiStringArrayData : public CmpiData {
+public:
+    CmpiStringArrayData(const char* const* texts, unsigned int count);
+};
+
 #include "CmpiInstance.h"
 #include "CmpiObjectPath.h"
 

@@ -170,6 +170,18 @@ test_every_change_by_the_methods_or_by_hand_gives_its_indication() {
   [ "$(instance_of "$summary" previous)" = "$before" ] ||
     fail "the PreviousInstance is not what getInstance returned before: $summary"
 
+  # An access setting: a list of two elements, one with a blank, and the limit.
+  before=$(share_as_get_instance_returns docs)
+  expect_ok wbem cm "$GRANTED:$SERVICE" 'ModifyExportedShare.goal=Samba:docs";ValidUsers=alice "@Domain Users";MaxConnections=3'
+  await_indications "$dir" $((n += 1))
+  expect_indication "$dir" $n CIM_InstModification docs
+  summary=$(indication "$dir" $n)
+  printf '%s\n' "$summary" | grep -qx 'source.ValidUsers alice","@Domain Users' || fail "the new list is missing: $summary"
+  [ "$(instance_of "$summary" source)" = "$(share_as_get_instance_returns docs)" ] ||
+    fail "the share with access settings is not what getInstance returns: $summary"
+  [ "$(instance_of "$summary" previous)" = "$before" ] ||
+    fail "the PreviousInstance before the access settings is wrong: $summary"
+
   before=$(share_as_get_instance_returns docs)
   expect_ok wbem cm "$GRANTED:$SERVICE" 'ReleaseExportedShare.TheShare=VLX_SambaFileShare.InstanceID="Samba:docs"'
   await_indications "$dir" $((n += 1))

@@ -19,6 +19,14 @@ test_the_first_query_lists_the_shares_and_the_service() {
     'WorkgroupName="SALES"'
 }
 
+test_the_access_settings_example_creates_a_share_with_them() {
+  mkdir -p /srv/team
+  run_readme_block "access settings"
+  expect_out_contains 'CreateExportedShare: 0' 'ValidUsers="alice","@Domain Users"' 'WriteList="alice"' \
+    'GuestOK=FALSE' 'HostsAllow="10.0.0.0/8","EXCEPT","10.0.0.9"' 'MaxConnections=10'
+  grep -qx $'\tvalid users = alice "@Domain Users"' "$SMB_CONF" || fail "no valid users line: $(cat "$SMB_CONF")"
+}
+
 test_the_method_examples_create_change_and_release_a_share() {
   mkdir -p /srv/docs
   run_readme_block "calling the methods"

@@ -15,7 +15,8 @@
 //   previous.class ...              (PreviousInstance, when present)
 //   IndicationTime 20261213011523.123456+000   (the indication's own properties)
 //
-// Values are the text of the XML VALUE elements, entities undone. The raw
+// Values are the text of the XML VALUE elements, entities undone; an array's
+// elements joined by "\",\"" (an empty array gives no line). The raw
 // request is kept beside it (000001.xml). The listener runs until killed.
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -72,6 +73,21 @@ std::string Attribute(const std::string& xml, std::size_t tag, const std::string
   return xml.substr(start, xml.find('"', start) - start);
 }
 
+// The elements of an array property, from its first VALUE at `value` to
+// `close`, joined by "\",\"": as wbemcli prints an array without its outer
+// quotes, the way a string's value is written here.
+std::string ArrayText(const std::string& xml, std::size_t value, std::size_t close) {
+  std::string text;
+  bool first = true;
+  for (; value != std::string::npos && value < close; value = xml.find("<VALUE>", value + 1)) {
+    const std::size_t start = value + 7;
+    if (!first) text += "\",\"";
+    first = false;
+    text += Unescape(xml.substr(start, xml.find("</VALUE>", start) - start));
+  }
+  return text;
+}
+
 // Writes "prefix.class CLASS" and "prefix.NAME VALUE" for the first INSTANCE
 // in xml and its PROPERTY elements (not those of instances nested deeper,
 // which are escaped text at this level); with an empty prefix, the property
@@ -87,6 +103,11 @@ void Describe(const std::string& xml, const std::string& prefix, std::string& ou
     const std::size_t value = xml.find("<VALUE>", at);
     const std::size_t close = xml.find("</PROPERTY", at);
     if (name.empty() || value == std::string::npos || close == std::string::npos || value > close) continue;
+    if (xml.compare(at, 15, "<PROPERTY.ARRAY") == 0) {
+      out += (prefix.empty() ? "" : prefix + ".") + name + " " + ArrayText(xml, value, close) + "\n";
+      at = close;
+      continue;
+    }
     // The value is escaped text, or a CDATA section holding the text as it is.
     std::size_t start = value + 7;
     std::string text;
