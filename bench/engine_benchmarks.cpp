@@ -74,7 +74,8 @@ void AtomicWrite(benchmark::State& state, ConfInput input) {
   }
 }
 
-// The backup copy every change takes before it writes.
+// The backup copy a change writes where smb.conf cannot be linked as the
+// backup (a bind-mounted file, written in place).
 void BackupCopy(benchmark::State& state, ConfInput input) {
   InstallSmbConf(*input.text);
   SambaConfFile file;

@@ -3,11 +3,11 @@
 namespace lifecycle {
 namespace {
 
-// A share that went, appeared or changed.
+// A share that went, appeared or changed, with its instances.
 struct ShareChange {
   ChangeKind kind;
-  const ShareReading* source;    // as last seen for a deletion, else as now
-  const ShareReading* previous;  // before a modification, else null
+  InstanceRecord source;                  // as last seen for a deletion, else as now
+  std::optional<InstanceRecord> previous;  // before a modification
 };
 
 InstanceRecord UnderClass(const InstanceRecord& record, const char* className) {
@@ -18,22 +18,27 @@ InstanceRecord UnderClass(const InstanceRecord& record, const char* className) {
 
 }  // namespace
 
-std::vector<LifecycleChange> CompareShares(const ShareSnapshot& before, const ShareSnapshot& after) {
+std::vector<LifecycleChange> CompareShares(const ShareSnapshot& before, const ShareSnapshot& after,
+                                           ShareInstanceBuilder& builder) {
   std::vector<ShareChange> deletions;
   for (size_t i = 0; i < before.shares.size(); ++i) {
     const bool kept = (i < after.shares.size() && after.shares[i] == before.shares[i]) ||
                       after.Find(before.shares[i]->name, i) < after.shares.size();
-    if (!kept) deletions.push_back({ChangeKind::Deletion, before.shares[i].get(), nullptr});
+    if (!kept) deletions.push_back({ChangeKind::Deletion, builder.Build(*before.shares[i]), std::nullopt});
   }
   std::vector<ShareChange> others;
   for (size_t i = 0; i < after.shares.size(); ++i) {
     if (i < before.shares.size() && before.shares[i] == after.shares[i]) continue;
-    const ShareReading* now = after.shares[i].get();
-    const size_t previous = before.Find(now->name, i);
-    if (previous == before.shares.size()) {
-      others.push_back({ChangeKind::Creation, now, nullptr});
-    } else if (before.shares[previous].get() != now && !before.shares[previous]->instance.SameValues(now->instance)) {
-      others.push_back({ChangeKind::Modification, now, before.shares[previous].get()});
+    const ShareReading& now = *after.shares[i];
+    const size_t same = before.Find(now.name, i);
+    if (same == before.shares.size()) {
+      others.push_back({ChangeKind::Creation, builder.Build(now), std::nullopt});
+    } else if (before.shares[same] != after.shares[i]) {
+      InstanceRecord source = builder.Build(now);
+      InstanceRecord previous = builder.Build(*before.shares[same]);
+      if (!previous.SameValues(source)) {
+        others.push_back({ChangeKind::Modification, std::move(source), std::move(previous)});
+      }
     }
   }
 
@@ -42,8 +47,8 @@ std::vector<LifecycleChange> CompareShares(const ShareSnapshot& before, const Sh
     for (const char* className : {kShareClass, kSettingClass}) {
       for (const ShareChange& change : *found) {
         std::optional<InstanceRecord> previous;
-        if (change.previous != nullptr) previous = UnderClass(change.previous->instance, className);
-        changes.push_back({change.kind, UnderClass(change.source->instance, className), std::move(previous)});
+        if (change.previous) previous = UnderClass(*change.previous, className);
+        changes.push_back({change.kind, UnderClass(change.source, className), std::move(previous)});
       }
     }
   }

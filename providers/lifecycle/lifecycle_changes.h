@@ -26,8 +26,10 @@ struct LifecycleChange {
 // modifications in the order of `after`. A share is one name (the share
 // layer reports each name once); one whose reading `after` shares with
 // `before` is unchanged, one with other values is a modification only when
-// its instance shows other values.
-std::vector<LifecycleChange> CompareShares(const ShareSnapshot& before, const ShareSnapshot& after);
+// its instance shows other values. `builder` builds the instances of the
+// shares that differ, and of those alone.
+std::vector<LifecycleChange> CompareShares(const ShareSnapshot& before, const ShareSnapshot& after,
+                                           ShareInstanceBuilder& builder);
 
 // The service's modification, when both readings hold the service and it
 // shows other values; it is never created or deleted.

@@ -49,7 +49,7 @@ class WatchRun {
       trevix_log::Error("%s", message.c_str());
       throw CmpiStatus(CMPI_RC_ERR_FAILED, message.c_str());
     }
-    shares_ = ReadShares(nameSpace_, ShareSnapshot());
+    shares_ = ReadShares(ShareSnapshot());
     service_ = ReadService(nameSpace_, shares_);
     threadContext_ = broker_.prepareAttachThread(context).getEnc();
   }
@@ -97,12 +97,14 @@ class WatchRun {
   void DeliverChanges(const CmpiContext& context) {
     const BrokerMark mark(broker_);
     try {
-      ShareSnapshot now = ReadShares(nameSpace_, shares_);
+      ShareSnapshot now = ReadShares(shares_);
       // smb.conf changed while it was read: the next burst reads it again.
       if (watch_.ChangedMeanwhile()) return;
+      ShareInstanceBuilder builder(nameSpace_);
+      const std::vector<LifecycleChange> changes = CompareShares(shares_, now, builder);
       // The reading before goes only once the indications are on their way.
       const ShareSnapshot before = std::exchange(shares_, std::move(now));
-      Deliver(context, CompareShares(before, shares_));
+      Deliver(context, changes);
     } catch (const CmpiStatus& status) {
       trevix_log::Error("Cannot read the shares after a change of %s: %s", host_paths::kSmbConf,
                         status.msg() != nullptr ? status.msg() : "no message");

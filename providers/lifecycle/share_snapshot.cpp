@@ -54,6 +54,32 @@ CMPIStatus ReturnInstance(const CMPIResult* result, const CMPIInstance* instance
 const CMPIResultFT kRecordingResultFT = {200,          Release,          Clone,      ReturnData,
                                          ReturnInstance, ReturnObjectPath, ReturnDone, ReturnError};
 
+// What one reading of the shares works with (the user data of its callback).
+struct Reading {
+  const ShareSnapshot& before;
+  ShareSnapshot after;
+};
+
+// A ShareInfoCallback whose user data is the Reading.
+int ReadShare(const char* shareName, std::vector<std::string> values, void* userData) {
+  Reading& reading = *static_cast<Reading*>(userData);
+  const size_t same = reading.before.Find(shareName, reading.after.shares.size());
+  if (same < reading.before.shares.size() && reading.before.shares[same]->values == values) {
+    reading.after.shares.push_back(reading.before.shares[same]);
+  } else {
+    reading.after.shares.push_back(std::make_shared<const ShareReading>(ShareReading{shareName, std::move(values)}));
+  }
+  return 0;
+}
+
+// A ShareInfoCallback that keeps the lines in the vector of its user data.
+int KeepLines(const char*, std::vector<std::string> lines, void* kept) {
+  *static_cast<std::vector<std::string>*>(kept) = std::move(lines);
+  return 0;
+}
+
+}  // namespace
+
 // A result that records into `records`; every instance goes through the
 // narrowing of sent instances first, as the providers' own operations do.
 class Recorder {
@@ -75,54 +101,6 @@ class Recorder {
   PropertyListResult sent_;
 };
 
-// What one reading of the shares works with (the user data of its callback).
-struct Reading {
-  const ShareSnapshot& before;
-  const std::string& nameSpace;
-  ShareSnapshot after;
-  // Built instances pass through here, one at a time.
-  std::vector<InstanceRecord> built;
-  std::unique_ptr<Recorder> recorder;  // made with the first share to build
-};
-
-// The share's instance as the enumeration of the share class builds and sends it.
-InstanceRecord BuildShareInstance(Reading& reading, const char* shareName, std::vector<std::string> values) {
-  if (reading.recorder == nullptr) {
-    reading.recorder = std::make_unique<Recorder>(kShareClass, std::vector<std::string>{"InstanceID"}, reading.built);
-  }
-  CmpiInstance instance(CmpiObjectPath(reading.nameSpace.c_str(), kShareClass));
-  FillSambaFileShareInstance(instance, shareName, std::move(values));
-  reading.recorder->stream().returnData(instance);
-  if (reading.built.empty()) throw CmpiStatus(CMPI_RC_ERR_FAILED, "A share's instance was not built");
-  InstanceRecord record = std::move(reading.built.back());
-  reading.built.clear();
-  return record;
-}
-
-// A ShareInfoCallback whose user data is the Reading.
-int ReadShare(const char* shareName, std::vector<std::string> values, void* userData) {
-  Reading& reading = *static_cast<Reading*>(userData);
-  const size_t same = reading.before.Find(shareName, reading.after.shares.size());
-  if (same < reading.before.shares.size() && reading.before.shares[same]->values == values) {
-    reading.after.shares.push_back(reading.before.shares[same]);
-  } else {
-    auto share = std::make_shared<ShareReading>();
-    share->name = shareName;
-    share->instance = BuildShareInstance(reading, shareName, values);
-    share->values = std::move(values);
-    reading.after.shares.push_back(std::move(share));
-  }
-  return 0;
-}
-
-// A ShareInfoCallback that keeps the lines in the vector of its user data.
-int KeepLines(const char*, std::vector<std::string> lines, void* kept) {
-  *static_cast<std::vector<std::string>*>(kept) = std::move(lines);
-  return 0;
-}
-
-}  // namespace
-
 size_t ShareSnapshot::Find(std::string_view name, size_t hint) const {
   if (hint < shares.size() && shares[hint]->name == name) return hint;
   if (byName_.empty()) {
@@ -133,12 +111,29 @@ size_t ShareSnapshot::Find(std::string_view name, size_t hint) const {
   return found == byName_.end() ? shares.size() : found->second;
 }
 
-ShareSnapshot ReadShares(const std::string& nameSpace, const ShareSnapshot& before) {
-  Reading reading{before, nameSpace, {}, {}, nullptr};
+ShareSnapshot ReadShares(const ShareSnapshot& before) {
+  Reading reading{before, {}};
   reading.after.shares.reserve(before.shares.size());
   CLIGetSambaSharesWithInfo(ReadShare, &reading);
   CLIGetSambaShareInfo(KeepLines, "global", &reading.after.global);
   return std::move(reading.after);
+}
+
+ShareInstanceBuilder::ShareInstanceBuilder(std::string nameSpace) : nameSpace_(std::move(nameSpace)) {}
+
+ShareInstanceBuilder::~ShareInstanceBuilder() = default;
+
+InstanceRecord ShareInstanceBuilder::Build(const ShareReading& share) {
+  if (recorder_ == nullptr) {
+    recorder_ = std::make_unique<Recorder>(kShareClass, std::vector<std::string>{"InstanceID"}, built_);
+  }
+  CmpiInstance instance(CmpiObjectPath(nameSpace_.c_str(), kShareClass));
+  FillSambaFileShareInstance(instance, share.name.c_str(), share.values);
+  recorder_->stream().returnData(instance);
+  if (built_.empty()) throw CmpiStatus(CMPI_RC_ERR_FAILED, "A share's instance was not built");
+  InstanceRecord record = std::move(built_.back());
+  built_.clear();
+  return record;
 }
 
 std::vector<InstanceRecord> ReadService(const std::string& nameSpace, const ShareSnapshot& shares) {

@@ -4,12 +4,12 @@
 //
 // A share's instances are a function of its name and its effective values
 // as the share layer hands them (one line per parameter Samba has a value
-// for, whatever parameters the model holds): those are what each reading
-// compares, share by share, with the reading before. A share whose name and
-// values are unchanged keeps the instance read before; only the others are
-// built, by the providers' own builder and narrowed as the providers send
-// them (PropertyListResult), so whatever changes in how those read smb.conf
-// is compared as the clients see it.
+// for, whatever parameters the model holds): a reading keeps those alone,
+// and each reading compares them, share by share, with the reading before.
+// Instances are built only for the shares that differ, by the providers' own
+// builder and narrowed as the providers send them (PropertyListResult), so
+// whatever changes in how those read smb.conf is compared as the clients see
+// it.
 #pragma once
 
 #include <memory>
@@ -30,9 +30,6 @@ inline constexpr const char* kServiceClass = "VLX_SambaFileExportService";
 struct ShareReading {
   std::string name;
   std::vector<std::string> values;  // its parameter lines, as the share layer hands them
-  // Its VLX_SambaFileShare instance; its setting instance is the same under
-  // the setting's class name (both come from the same builder).
-  InstanceRecord instance;
 };
 
 struct ShareSnapshot {
@@ -53,10 +50,32 @@ struct ShareSnapshot {
   mutable std::unordered_map<std::string_view, size_t> byName_;
 };
 
-// Reads smb.conf now, in `nameSpace`. A share with the name and the values of
-// a share in `before` keeps that share's reading; the others' instances are
-// built. Throws the CmpiStatus of a reading or building that fails.
-ShareSnapshot ReadShares(const std::string& nameSpace, const ShareSnapshot& before);
+// Reads smb.conf now. A share with the name and the values of a share in
+// `before` shares that share's reading. Throws the CmpiStatus of a reading
+// that fails.
+ShareSnapshot ReadShares(const ShareSnapshot& before);
+
+class Recorder;
+
+// Builds the instances of shares in one namespace.
+class ShareInstanceBuilder {
+ public:
+  explicit ShareInstanceBuilder(std::string nameSpace);
+  ~ShareInstanceBuilder();
+  ShareInstanceBuilder(const ShareInstanceBuilder&) = delete;
+  ShareInstanceBuilder& operator=(const ShareInstanceBuilder&) = delete;
+
+  // The share's VLX_SambaFileShare instance as the enumeration of the class
+  // builds and sends it (its setting instance is the same under the
+  // setting's class name: both come from the same builder). Throws the
+  // CmpiStatus of a build that fails.
+  InstanceRecord Build(const ShareReading& share);
+
+ private:
+  std::string nameSpace_;
+  std::vector<InstanceRecord> built_;  // each built instance passes through here
+  std::unique_ptr<Recorder> recorder_;  // made with the first build
+};
 
 // The service instance in `nameSpace` from the global section's lines of
 // `shares` and the host read now; empty when it cannot be built.
