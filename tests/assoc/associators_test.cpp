@@ -153,7 +153,8 @@ TEST_F(AssocProviderTest, AssociatedInstancesHonourThePropertyList) {
   ASSERT_EQ(all.instances().size(), 2u);
   EXPECT_EQ(all.instances()[0].properties.names(),
             (Names{"InstanceID", "FileSharingProtocol", "ElementName", "PathName", "Comment", "ReadOnly",
-                   "InheritACLs"}));
+                   "InheritACLs", "ValidUsers", "InvalidUsers", "ReadList", "WriteList", "AdminUsers", "GuestOK",
+                   "GuestOnly", "Browseable", "HostsAllow", "HostsDeny", "MaxConnections"}));
 }
 
 }  // namespace

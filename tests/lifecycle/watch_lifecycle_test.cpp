@@ -204,7 +204,7 @@ TEST_F(LifecycleTest, HandChangesOfTheRegistryAreSeen) {
       {{"setparm", "regdocs", "comment", "by hand"},
        {{"CIM_InstModification", kSettingClass, "regdocs"}, {"CIM_InstModification", kShareClass, "regdocs"}}},
       {{"setparm", "global", "workgroup", "other"}, {{"CIM_InstModification", kServiceClass, ""}}},
-      {{"setparm", "regdocs", "guest ok", "yes"}, {}},  // no class shows it
+      {{"setparm", "regdocs", "create mask", "0700"}, {}},  // no class shows it
       {{"delshare", "regdocs"},
        {{"CIM_InstDeletion", kSettingClass, "regdocs"}, {"CIM_InstDeletion", kShareClass, "regdocs"}}},
   };

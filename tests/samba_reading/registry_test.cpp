@@ -347,10 +347,12 @@ TEST_F(RegistryTest, ChangesInTheRegistryReachTheRunningServer) {
   const std::vector<std::string> close = {"smbd", "close-share", "regshare"};
   sim_.SetSmbdPid(getpid());
   sim_.FakeProgram("/usr/bin/smbcontrol");
-  sim_.ScriptCommand("smbcontrol", reload, 0, "");
-  for (const char* share : {"regshare", "new"}) {
-    sim_.ScriptCommand("smbcontrol", {"smbd", "close-share", share}, 0, "");
-    sim_.ScriptCommand("smbcontrol", {"--", "smbd", "close-share", share}, 0, "");
+  // smbcontrol may be given "--" first, which the comparison leaves out.
+  for (const std::vector<std::string>& run : {reload, close}) {
+    sim_.ScriptCommand("smbcontrol", run, 0, "");
+    std::vector<std::string> ended = {"--"};
+    ended.insert(ended.end(), run.begin(), run.end());
+    sim_.ScriptCommand("smbcontrol", ended, 0, "");
   }
   Lay(RegistryFixtures()[2]);  // config backend = registry
   struct Case {

@@ -176,7 +176,7 @@ test_every_change_by_the_methods_or_by_hand_gives_its_indication() {
   await_indications "$dir" $((n += 1))
   expect_indication "$dir" $n CIM_InstModification docs
   summary=$(indication "$dir" $n)
-  printf '%s\n' "$summary" | grep -qx 'source.ValidUsers alice","@Domain Users' || fail "the new list is missing: $summary"
+  grep -qx 'source.ValidUsers alice","@Domain Users' <<<"$summary" || fail "the new list is missing: $summary"
   [ "$(instance_of "$summary" source)" = "$(share_as_get_instance_returns docs)" ] ||
     fail "the share with access settings is not what getInstance returns: $summary"
   [ "$(instance_of "$summary" previous)" = "$before" ] ||
@@ -236,7 +236,7 @@ test_hand_changes_of_samba_registry_give_indications() {
   done
   expect_indication "$dir" 1 CIM_InstCreation regdocs
   expect_indication "$dir" 2 CIM_InstModification regdocs
-  printf '%s\n' "$(indication "$dir" 2)" | grep -qx 'source.Comment By_hand' ||
+  grep -qx 'source.Comment By_hand' <<<"$(indication "$dir" 2)" ||
     fail "the new comment is missing: $(indication "$dir" 2)"
   expect_indication "$dir" 3 CIM_InstDeletion regdocs
   [ "$(received "$dir")" = 3 ] || fail "expected 3 indications, got $(received "$dir")"

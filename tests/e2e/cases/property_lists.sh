@@ -55,14 +55,16 @@ test_a_property_list_narrows_every_instance() {
 
 # Without a list, every property that holds a value comes, and none without:
 # sfcb fills a new instance with every property of its class, and the
-# providers send only the ones they set.
+# providers send only the ones they set. wbemcli prints an empty list (no one
+# listed, Samba's value) as it prints a property without a value, so the
+# access lists are left out of that check.
 test_properties_without_a_value_are_not_sent() {
   skip_in pegasus "OpenPegasus completes every instance with its class's properties itself"
-  local object
+  local object lists='ValidUsers|InvalidUsers|ReadList|WriteList|AdminUsers|HostsAllow|HostsDeny'
   for object in VLX_SambaFileShare VLX_SambaExportedFileShareSetting VLX_SambaFileExportService \
                 VLX_SambaElementSettingDataAssn; do
     expect_ok wbem ei "$GRANTED:$object"
-    if out_records | grep -qE '(^| |,)[A-Za-z_]+=(,|$)'; then
+    if out_records | sed -E ":again; s/(^| |,)($lists)=(,|$)/\1/; t again" | grep -E '(^| |,)[A-Za-z_]+=(,|$)' >/dev/null; then
       fail_with_output "ei $object sends properties without a value"
     fi
   done

@@ -33,5 +33,5 @@ test_the_method_examples_create_change_and_release_a_share() {
   expect_out_contains 'CreateExportedShare: 0' 'ModifyExportedShare: 0' 'ReleaseExportedShare: 0' 'StartService: 0'
   ! grep -q '^\[docs\]' "$SMB_CONF" || fail "the docs share is still in smb.conf"
   grep -q '^\[docs\]' "$SMB_CONF_BACKUP" || fail "the backup copy does not hold the share the release removed"
-  commands | grep -qx 'smb start' || fail "StartService did not start smb: $(commands)"
+  grep -qx 'smb start' <<<"$(commands)" || fail "StartService did not start smb: $(commands)"
 }

@@ -65,7 +65,7 @@ test_a_registry_share_changes_in_the_registry() {
   [ "$(smb_conf)" = "$before" ] || fail "smb.conf changed: $(smb_conf)"
   expect_ok wbem_method "$GRANTED" 'ReleaseExportedShare.TheShare=VLX_SambaFileShare.InstanceID="Samba:regdocs"'
   expect_out_contains 'ReleaseExportedShare: 0'
-  /usr/bin/net conf list | grep -q '^\[regdocs\]' && fail "regdocs is still in the registry"
+  grep -q '^\[regdocs\]' <<<"$(/usr/bin/net conf list)" && fail "regdocs is still in the registry"
   [ "$(smb_conf)" = "$before" ] || fail "smb.conf changed: $(smb_conf)"
 }
 
