@@ -40,6 +40,7 @@ cat > /etc/samba/smb.conf <<'CONF'
 [global]
 	workgroup = SALES
 	netbios name = salesfiles
+	map to guest = Bad User
 	ldap suffix = dc=example,dc=com
 
 # Project files
@@ -98,6 +99,44 @@ cim cm "$service" StartService
 cim cm "$service" StopService
 echo "Command lines the providers handed to the shell:"
 tr '\036' '\n' < /run/simhost/commands.log | grep '^sh -c' | cut -d$'\037' -f2 | sed 's/^/    /'
+
+say "The running server: a connected client, and a change that cuts its write access"
+# The machine's own smbd on this tour's loopback interface, with state
+# directories of its own (tests/real_smbd/real_smbd.sh sets it up).
+source tests/real_smbd/real_smbd.sh
+if live=$(real_smbd_missing) && [ -n "$live" ]; then
+  echo "(skipped: $live)"
+elif ! ip link set lo up 2>/dev/null; then
+  echo "(skipped: the loopback interface of the tour's network namespace cannot be brought up)"
+else
+  # One client command, shown as if typed at smbclient's prompt.
+  client() {  # SESSION COMMAND
+    printf 'smb: \\> %s\n' "$2"
+    smb_session_run "$1" "$2" | sed 's/^/    /'
+  }
+  if real_smbd_start; then
+    printf '\n$ smbd   (its pid file: /run/samba/smbd.pid)\n'
+    cim gi "$service" | grep -e '^$' -e '^\$ cmpicli' -e 'Started'
+    mkdir -p /srv/live && chmod 0777 /srv/live
+    cim cm "$service" CreateExportedShare 'goal=Samba:live";Comment=Open to guests;ReadOnly=false;GuestOK=true' SharedElementPath=/srv/live
+    printf '\n$ smbclient //127.0.0.1/live -N   (a guest who stays connected)\n'
+    if smb_session_open guest live; then
+      client guest "mkdir written-before"
+      cim ei VLX_SambaSession
+      cim ei VLX_SambaShareConnection
+      cim cm "$service" ModifyExportedShare 'goal=Samba:live";ReadOnly=true'
+      echo "The connected guest, after the change (the providers closed the share's connections):"
+      client guest "mkdir written-after"
+      smb_session_close guest
+      printf '\n$ smbclient //127.0.0.1/live -N -c "mkdir reconnected"   (it connects again)\n'
+      smb_run live "" "" "mkdir reconnected" 2>&1 | sed 's/^/    /'
+      echo "Directories in /srv/live: $(ls /srv/live | tr '\n' ' ')"
+    fi
+    real_smbd_stop
+  else
+    echo "(smbd did not start; see above)"
+  fi
+fi
 
 say "smb.conf at the end of the tour"
 sed 's/^/    /' /etc/samba/smb.conf
