@@ -24,6 +24,16 @@ for package in "${packages[@]}"; do
 done
 if [ ${#missing[@]} -gt 0 ]; then
   export DEBIAN_FRONTEND=noninteractive
+  # Installing samba starts smbd and nmbd on the machine unless a policy says
+  # no. The tests run their own smbd in private namespaces and need neither:
+  # while apt-get runs, a policy that refuses every start is in place, when
+  # the machine has none of its own.
+  policy=/usr/sbin/policy-rc.d
+  if [ ! -e "$policy" ]; then
+    printf '#!/bin/sh\nexit 101\n' >"$policy"
+    chmod 0755 "$policy"
+    trap 'rm -f "$policy"' EXIT
+  fi
   apt-get update
   apt-get install -y "${missing[@]}"
 fi
