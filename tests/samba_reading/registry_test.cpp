@@ -226,6 +226,18 @@ TEST_F(RegistryTest, ChangesOfEveryModeShowInTestparmAndNothingElse) {
          return t.CallMethod("ModifyExportedShare", Goal("Samba:" + share + "\"", "/etc/samba-new-path"));
        },
        {{"path", "/etc/samba-new-path"}}},
+      {"access settings: a list with a quoted element, an empty list, booleans and the limit",
+       [](SambaReadingTest& t, const std::string& share) {
+         return t.CallMethod("ModifyExportedShare",
+                             Goal("Samba:" + share + "\";ValidUsers=alice,\"@Domain Users\";InvalidUsers="
+                                  ";HostsDeny=10.0.0.0/8 EXCEPT 10.1.1.1;GuestOK=yes;Browseable=no;MaxConnections=7"));
+       },
+       {{"valid users", "alice \"@Domain Users\""},
+        {"invalid users", ""},
+        {"hosts deny", "10.0.0.0/8 EXCEPT 10.1.1.1"},
+        {"guest ok", "Yes"},
+        {"browseable", "No"},
+        {"max connections", "7"}}},
       {"release",
        [](SambaReadingTest& t, const std::string& share) {
          return t.CallMethod("ReleaseExportedShare", TheShare(share));
