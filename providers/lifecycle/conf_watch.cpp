@@ -129,6 +129,12 @@ bool ConfWatch::Concerns(int wd, const char* name) {
 
 bool ConfWatch::LeavesWriterAtWork(const struct inotify_event& event) const {
   if (event.mask & IN_MODIFY) return true;
+  // smb.conf gone and not back yet: a writer that removes it and then makes
+  // it anew is between its two steps.
+  if (event.mask & (IN_DELETE | IN_MOVED_FROM | IN_DELETE_SELF | IN_MOVE_SELF)) {
+    struct stat status;
+    return stat(confPath_.c_str(), &status) != 0;
+  }
   if (!(event.mask & IN_CREATE) || event.len == 0) return false;
   // A new regular file is being written by its maker (a copy over smb.conf);
   // a new link or directory is complete as it appears.

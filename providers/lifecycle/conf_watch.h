@@ -15,9 +15,11 @@
 //
 // A burst of events (a rename and the writes around it, an editor's several
 // steps) is read as one change: after the first event, the watch waits
-// until no further event arrives for kQuietMilliseconds and no writer that
+// until no further event arrives for kQuietMilliseconds, no writer that
 // created or wrote smb.conf in place still has it open (a slow copy over
-// it), at most kBurstMilliseconds in all. Between changes the thread sleeps
+// it) and smb.conf, if it was removed, is back (a writer that removes it and
+// then makes it anew), at most kBurstMilliseconds in all: a removal that
+// stays is seen after that limit. Between changes the thread sleeps
 // in poll() with no timeout, so an idle watch takes no CPU time.
 #pragma once
 

@@ -114,6 +114,13 @@ TEST_F(LifecycleTest, EveryWayOfChangingTheFileIsSeen) {
          ASSERT_EQ(::unlink(kSmbConf), 0);
          WriteSlowly(kSmbConf, O_WRONLY | O_CREAT | O_EXCL, text);
        }},
+      // Read in the pause, smb.conf would be gone with every share.
+      {"removed, and made anew after a pause",
+       [](const std::string& text) {
+         ASSERT_EQ(::unlink(kSmbConf), 0);
+         std::this_thread::sleep_for(std::chrono::milliseconds(200));
+         simhost::SimulatedHost::WriteFile(kSmbConf, text);
+       }},
       {"replaced behind a symbolic link, in the target's directory",
        [](const std::string& text) {
          simhost::SimulatedHost::WriteFile("/etc/samba-real/smb.conf.new", text);

@@ -96,5 +96,10 @@ int main(int argc, char** argv) {
   const pid_t first = fork();
   if (first < 0) return 1;
   if (first == 0) FirstProcess(argc, argv);
-  return WaitFor(first);
+  // The namespace ends with its first process, and this process can start no
+  // other in it: it leaves without the exit handlers (LeakSanitizer's check
+  // would start one, and fail).
+  const int code = WaitFor(first);
+  std::fflush(nullptr);
+  _exit(code);
 }
