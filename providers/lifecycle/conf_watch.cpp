@@ -161,8 +161,10 @@ bool ConfWatch::ReadEvents() {
         if (event->wd == registryWatch_) {
         } else if (LeavesWriterAtWork(*event)) {
           writing_ = true;
-        } else if (event->mask & (IN_CLOSE_WRITE | IN_MOVED_TO | IN_MOVED_FROM | IN_DELETE | IN_DELETE_SELF |
-                                  IN_MOVE_SELF)) {
+        } else if (event->mask & (IN_CLOSE_WRITE | IN_MOVED_TO | IN_MOVED_FROM | IN_DELETE)) {
+          // Not the end of the old file itself (IN_DELETE_SELF, IN_MOVE_SELF):
+          // it comes once its last reader has closed it, which may be while a
+          // new smb.conf is still being written.
           writing_ = false;
         }
       }

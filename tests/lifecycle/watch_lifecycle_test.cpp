@@ -114,6 +114,20 @@ TEST_F(LifecycleTest, EveryWayOfChangingTheFileIsSeen) {
          ASSERT_EQ(::unlink(kSmbConf), 0);
          WriteSlowly(kSmbConf, O_WRONLY | O_CREAT | O_EXCL, text);
        }},
+      // The old file ends (its last reader closes it) only in the writer's pause.
+      {"copied over while a reader still holds the old file, which it closes in the writer's pause",
+       [](const std::string& text) {
+         const int reader = ::open(kSmbConf, O_RDONLY | O_CLOEXEC);
+         ASSERT_GE(reader, 0);
+         ASSERT_EQ(::unlink(kSmbConf), 0);
+         const int writer = ::open(kSmbConf, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+         ASSERT_GE(writer, 0);
+         std::this_thread::sleep_for(std::chrono::milliseconds(50));
+         EXPECT_EQ(::close(reader), 0);
+         std::this_thread::sleep_for(std::chrono::milliseconds(300));
+         EXPECT_EQ(::write(writer, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+         EXPECT_EQ(::close(writer), 0);
+       }},
       // Read in the pause, smb.conf would be gone with every share.
       {"removed, and made anew after a pause",
        [](const std::string& text) {
