@@ -34,10 +34,14 @@
 #include "provider_benchmarks.h"
 #include "simulated_host.h"
 #include "smb_conf_generator.h"
+#include "timing_series.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::LoadAverage;
+using bench::Milliseconds;
+using bench::Series;
 constexpr const char* kSmbConf = "/etc/samba/smb.conf";
 
 struct Options {
@@ -130,33 +134,12 @@ void Replace(const std::string& text) {
   simhost::SimulatedHost::WriteFile(fresh, text);
 }
 
-double Milliseconds(Clock::duration duration) {
-  return std::chrono::duration<double, std::milli>(duration).count();
-}
-
-struct Series {
-  std::vector<double> values;
-  double Median() {
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-  }
-  double Min() const { return values.empty() ? 0 : *std::min_element(values.begin(), values.end()); }
-  double Max() const { return values.empty() ? 0 : *std::max_element(values.begin(), values.end()); }
-};
-
 std::string Format(double value) {
   std::ostringstream out;
   out.setf(std::ios::fixed);
   out.precision(value < 10 ? 2 : 1);
   out << value;
   return out.str();
-}
-
-std::string LoadAverage() {
-  std::ifstream in("/proc/loadavg");
-  std::string one, five, fifteen;
-  in >> one >> five >> fifteen;
-  return one + " " + five + " " + fifteen;
 }
 
 }  // namespace

@@ -35,10 +35,14 @@
 #include "provider_benchmarks.h"
 #include "simulated_host.h"
 #include "smb_conf_generator.h"
+#include "timing_series.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::LoadAverage;
+using bench::Milliseconds;
+using bench::Series;
 
 struct Options {
   int shares = 1000;
@@ -66,34 +70,12 @@ Options ParseOptions(int argc, char** argv) {
   return options;
 }
 
-double Milliseconds(Clock::duration duration) {
-  return std::chrono::duration<double, std::milli>(duration).count();
-}
-
-struct Series {
-  std::vector<double> values;
-  double Median() const {
-    std::vector<double> sorted = values;
-    std::sort(sorted.begin(), sorted.end());
-    return sorted[sorted.size() / 2];
-  }
-  double Min() const { return *std::min_element(values.begin(), values.end()); }
-  double Max() const { return *std::max_element(values.begin(), values.end()); }
-};
-
 std::string Format(double value, int digits = 1) {
   std::ostringstream out;
   out.setf(std::ios::fixed);
   out.precision(digits);
   out << value;
   return out.str();
-}
-
-std::string LoadAverage() {
-  std::ifstream in("/proc/loadavg");
-  std::string one, five, fifteen;
-  in >> one >> five >> fifteen;
-  return one + " " + five + " " + fifteen;
 }
 
 // The registry's shares: the generated file's shares, imported with net.

@@ -12,20 +12,6 @@
 namespace samba_reading {
 namespace {
 
-cmpihost::ValueList Goal(const std::string& goal, const std::optional<std::string>& path = std::nullopt) {
-  cmpihost::ValueList in;
-  in.set("goal", goal);
-  if (path) in.set("SharedElementPath", *path);
-  return in;
-}
-
-cmpihost::ValueList TheShare(const std::string& name) {
-  cmpihost::ValueList in;
-  in.set("TheShare", cmpihost::Value::Ref(cmpihost::ObjectPath("root/cimv2", "VLX_SambaFileShare")
-                                              .key("InstanceID", "Samba:" + name)));
-  return in;
-}
-
 // testparm's sections with the one named `share` left out. "available" is
 // left out too: testparm sets it to No for a share whose path does not exist
 // as it checks the file, which is no part of the file.

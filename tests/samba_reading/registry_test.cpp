@@ -102,20 +102,6 @@ bool InRegistry(const RegistryFixture& fixture, const std::string& name) {
   return fixture.registryOnly;
 }
 
-cmpihost::ValueList Goal(const std::string& goal, const std::optional<std::string>& path = std::nullopt) {
-  cmpihost::ValueList in;
-  in.set("goal", goal);
-  if (path) in.set("SharedElementPath", *path);
-  return in;
-}
-
-cmpihost::ValueList TheShare(const std::string& name) {
-  cmpihost::ValueList in;
-  in.set("TheShare", cmpihost::Value::Ref(cmpihost::ObjectPath("root/cimv2", "VLX_SambaFileShare")
-                                              .key("InstanceID", "Samba:" + name)));
-  return in;
-}
-
 class RegistryTest : public SambaReadingTest {
  protected:
   void SetUp() override {

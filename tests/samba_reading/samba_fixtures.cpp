@@ -441,4 +441,18 @@ cmpihost::Outcome SambaReadingTest::CallMethod(const std::string& method, const 
   return methods_.invokeMethod(Admin(), service, method, in);
 }
 
+cmpihost::ValueList Goal(const std::string& goal, const std::optional<std::string>& path) {
+  cmpihost::ValueList in;
+  in.set("goal", goal);
+  if (path) in.set("SharedElementPath", *path);
+  return in;
+}
+
+cmpihost::ValueList TheShare(const std::string& name) {
+  cmpihost::ValueList in;
+  in.set("TheShare", cmpihost::Value::Ref(cmpihost::ObjectPath(kNameSpace, "VLX_SambaFileShare")
+                                              .key("InstanceID", "Samba:" + name)));
+  return in;
+}
+
 }  // namespace samba_reading

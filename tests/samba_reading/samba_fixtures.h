@@ -4,6 +4,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -100,5 +101,10 @@ class SambaReadingTest : public ::testing::Test {
   cmpihost::InstanceMI service_;
   cmpihost::MethodMI methods_;
 };
+
+// The arguments of the service's share methods: CreateExportedShare and
+// ModifyExportedShare take a goal (and a path); ReleaseExportedShare the share.
+cmpihost::ValueList Goal(const std::string& goal, const std::optional<std::string>& path = std::nullopt);
+cmpihost::ValueList TheShare(const std::string& name);
 
 }  // namespace samba_reading
