@@ -63,11 +63,29 @@ std::string WithoutBlankRuns(std::string_view text) {
   return out;
 }
 
-// Whether the physical line [begin, end) goes on on the next line: its last
-// character other than a blank is a backslash.
+// Whether the line [begin, end) goes on on the next line: its last character
+// other than a blank is a backslash.
 bool Continues(std::string_view text, size_t begin, size_t end) {
   while (end > begin && IsSpace(text[end - 1])) --end;
   return end > begin && text[end - 1] == '\\';
+}
+
+// A line that goes on, without the blanks after its backslash and the
+// backslash itself.
+void DropContinuation(std::string& line) {
+  while (IsSpace(line.back())) line.pop_back();
+  line.pop_back();
+}
+
+// Whether a line written after `text`, which ends in a line feed, might be
+// joined to its last line. Samba looks again at what it has joined so far, so
+// after a line ending in two backslashes a blank line goes on too. Any text
+// whose last character other than a blank or a line feed is a backslash
+// counts: that holds every such case, and a few that do not go on.
+bool MayGoOn(std::string_view text) {
+  size_t end = text.size();
+  while (end > 0 && (IsSpace(text[end - 1]) || text[end - 1] == '\n')) --end;
+  return end > 0 && text[end - 1] == '\\';
 }
 
 // Whether `line` starts with the letters of `name` (lower case, no blanks),
@@ -318,27 +336,21 @@ void ConfigurationReader::ReadFile(int file, std::string_view text, int depth, s
       continue;
     }
     // A line ending in a backslash goes on on the next line, without the
-    // backslash and the line feed.
+    // backslash and the line feed. Samba then looks at the joined line again:
+    // when it still ends in a backslash (a line ending in two backslashes, then
+    // an empty line), it goes on as well.
     std::string_view line = text.substr(first, lineEnd - first);
     if (continues) {
-      joined_.clear();
-      size_t begin = first;
-      size_t end = lineEnd;
-      while (Continues(text, begin, end) && next < text.size()) {
-        size_t backslash = end;
-        while (IsSpace(text[backslash - 1])) --backslash;
-        joined_.append(text.substr(begin, backslash - 1 - begin));
-        begin = next;
+      joined_.assign(line);
+      while (Continues(joined_, 0, joined_.size()) && next < text.size()) {
+        DropContinuation(joined_);
+        const size_t begin = next;
         const size_t nextFeed = text.find('\n', begin);
-        end = nextFeed == std::string_view::npos ? text.size() : nextFeed;
+        const size_t end = nextFeed == std::string_view::npos ? text.size() : nextFeed;
         next = nextFeed == std::string_view::npos ? text.size() : nextFeed + 1;
+        joined_.append(text.substr(begin, end - begin));
       }
-      if (Continues(text, begin, end)) {  // the file ends in a backslash
-        size_t backslash = end;
-        while (IsSpace(text[backslash - 1])) --backslash;
-        end = backslash - 1;
-      }
-      joined_.append(text.substr(begin, end - begin));
+      if (Continues(joined_, 0, joined_.size())) DropContinuation(joined_);  // the file ends in a backslash
       line = joined_;
     }
     const LineOrigin origin{file, base + pos, base + next};
@@ -363,8 +375,7 @@ void ConfigurationReader::ReadFile(int file, std::string_view text, int depth, s
   // starts a line of the longer file only when the last line is complete and
   // does not go on.
   if (conf_.partial && conf_.shares.empty()) {
-    const size_t lastLine = text.size() < 2 ? 0 : text.rfind('\n', text.size() - 2) + 1;
-    if (text.empty() || (text.back() == '\n' && !Continues(text, lastLine, text.size() - 1))) {
+    if (text.empty() || (text.back() == '\n' && !MayGoOn(text))) {
       MarkResumePoint(file, base + text.size());
     }
   }
@@ -806,8 +817,7 @@ std::optional<SambaConfiguration> ReadChangedSambaConfiguration(std::string_view
   // The rest starts a line of the new content only when the changed stretch
   // ends in a whole line that does not go on.
   if (point.hasTail && !changed.empty()) {
-    const size_t lastLine = changed.size() < 2 ? 0 : changed.rfind('\n', changed.size() - 2) + 1;
-    if (changed.back() != '\n' || Continues(changed, lastLine, changed.size() - 1)) return std::nullopt;
+    if (changed.back() != '\n' || MayGoOn(changed)) return std::nullopt;
   }
   ConfigurationReader reader(conf, conf.onlyShare);
   reader.Resume(point, old);

@@ -52,6 +52,8 @@ const std::vector<ChangedCase>& ChangedCases() {
       {"created in an empty file", "", "new", Edit::Create, true, false},
       {"created after a last line without a line feed", "[a]\n\tpath = /a", "new", Edit::Create, false, false},
       {"created after a last line that goes on", "[a]\n\tcomment = x \\\n", "new", Edit::Create, false, false},
+      {"created after a blank line that a line ending in two backslashes takes in",
+       "[a]\n\tcomment = x\\\\\n\n", "new", Edit::Create, false, false},
       {"global sections after the share's last section",
        "[global]\n\tworkgroup = one\n[data]\n\tpath = /d\n[global]\n\tnetbios name = far   away\n[b]\n"
        "\tpath = /b\n[globals]\n\tworkgroup = two\n\tread only = no\n[c]\n\tpath = /c\n",
