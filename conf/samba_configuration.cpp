@@ -89,11 +89,12 @@ bool MayGoOn(std::string_view text) {
 }
 
 // Whether `line` starts with the letters of `name` (lower case, no blanks),
-// letter case and blanks ignored: a cheap test before a parameter lookup.
+// letter case and the bytes that the parameter lookup passes over (control
+// characters too) ignored: a cheap test before that lookup.
 bool StartsLike(std::string_view line, std::string_view name) {
   size_t i = 0;
   for (char letter : name) {
-    while (i < line.size() && IsSpace(line[i])) ++i;
+    while (i < line.size() && IsBlankByte(line[i])) ++i;
     if (i == line.size() || FoldLetter(line[i]) != letter) return false;
     ++i;
   }
@@ -102,13 +103,17 @@ bool StartsLike(std::string_view line, std::string_view name) {
 
 // Whether a line that starts with `line` (a character other than a blank)
 // can be a copy or an include line: the letters of one of those names start
-// it.
+// it, after any control characters.
 bool MayCopyOrInclude(std::string_view line) {
+  size_t start = 0;
+  while (start < line.size() && IsBlankByte(line[start])) ++start;
+  line.remove_prefix(start);
+  if (line.empty()) return false;
   const char letter = FoldLetter(line[0]);
   if (letter != 'c' && letter != 'i') return false;
   const std::string_view name = letter == 'c' ? "copy" : "include";
   // Most lines spell another name without blanks in its first letters.
-  if (line.size() >= 3 && !IsSpace(line[1]) && !IsSpace(line[2]) &&
+  if (line.size() >= 3 && !IsBlankByte(line[1]) && !IsBlankByte(line[2]) &&
       (FoldLetter(line[1]) != name[1] || FoldLetter(line[2]) != name[2])) {
     return false;
   }

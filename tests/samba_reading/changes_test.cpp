@@ -182,6 +182,11 @@ TEST_F(SambaChangesTest, WhatSambaWouldNotServeIsRefused) {
        [](SambaReadingTest& t) { return t.CallMethod("ModifyExportedShare", Goal("Samba:a\";ReadOnly=false")); }},
       {"a share that copies it would change too", "[a]\n\tcomment = a\n[b]\n\tcopy = a\n",
        [](SambaReadingTest& t) { return t.CallMethod("ModifyExportedShare", Goal("Samba:a\";Comment=x")); }},
+      {"a share that copies it behind a control character would change too",
+       "[a]\n\tcomment = a\n[b]\n\x19" "copy = a\n",
+       [](SambaReadingTest& t) { return t.CallMethod("ModifyExportedShare", Goal("Samba:a\";Comment=x")); }},
+      {"without it, a later copy of it would make Samba refuse the file", "[a]\n\tcomment = a\n[]\n\x19" "copy=a",
+       [](SambaReadingTest& t) { return t.CallMethod("ReleaseExportedShare", TheShare("a")); }},
       {"a boolean that is no boolean word", "[a]\n",
        [](SambaReadingTest& t) { return t.CallMethod("ModifyExportedShare", Goal("Samba:a\";ReadOnly=maybe")); }},
   };
